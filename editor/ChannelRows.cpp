@@ -1,0 +1,4 @@
+#include "editor/MainFrm.h"
+
+void TMainFrm::BuildChannelPages(QWidget*, QWidget*) {}
+void TMainFrm::init_language_channels() {}

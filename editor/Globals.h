@@ -1,0 +1,10 @@
+#pragma once
+// Program-wide state that lives beside the windows.
+#include <QString>
+
+extern QString ProgramVersion;
+extern QString SettingsPath;
+extern quint8 DeviceAddress;
+extern quint8 MonitorAddress;
+// Build constant: factory mode is off in the delivered configuration.
+constexpr bool FactoryMode = false;

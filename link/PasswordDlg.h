@@ -1,0 +1,11 @@
+#pragma once
+#include <QDialog>
+
+class TPasswordDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit TPasswordDlg(QWidget* parent = nullptr);
+    void init_language();
+};
+
+extern TPasswordDlg* PasswordDlg;

@@ -1,0 +1,29 @@
+#pragma once
+// Settings file in the manner of the Windows profile functions.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class TIniFile {
+public:
+    explicit TIniFile(const QString& fileName);
+    QString FileName() const { return m_fileName; }
+
+    // Default only for a missing key; a present empty value reads as empty.
+    QString ReadString(const QString& section, const QString& key, const QString& def) const;
+    int ReadInteger(const QString& section, const QString& key, int def) const;
+    bool ReadBool(const QString& section, const QString& key, bool def) const;
+    // Replaces the value in place or appends the key; the file is replaced atomically.
+    void WriteString(const QString& section, const QString& key, const QString& value);
+    void WriteInteger(const QString& section, const QString& key, int value);
+
+    QStringList ReadSection(const QString& section) const;  // key names in file order
+    QStringList ReadSections() const;
+    bool SectionExists(const QString& section) const;
+    bool ValueExists(const QString& section, const QString& key) const;
+    void EraseSection(const QString& section);
+    void DeleteKey(const QString& section, const QString& key);
+
+private:
+    QString m_fileName;
+};
