@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds everything and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+jobs=$(nproc)
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Debug
+cmake --build build -j"$jobs"
+export QT_QPA_PLATFORM=offscreen
+(cd build && ctest --output-on-failure -j"$jobs" -E '^fuzz')
+# The fuzz drivers run for a bounded time under the address and
+# undefined-behaviour sanitizers.
+if [ -f tests/fuzz/CMakeLists.txt ]; then
+  cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON
+  fuzz_targets=$(sed -n 's/^ *add_executable(\(fuzz_[A-Za-z0-9_]*\).*/\1/p' tests/fuzz/CMakeLists.txt)
+  cmake --build build-asan -j"$jobs" --target $fuzz_targets
+  (cd build-asan && ctest --output-on-failure -R '^fuzz')
+fi
