@@ -1,9 +1,105 @@
 #include "link/AddrFrm.h"
 
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+
+#include "editor/Globals.h"
+#include "link/ccTfrm.h"
+#include "platform/Messages.h"
+#include "platform/SpinEdit.h"
+#include "widgets/ResourceLocalizer.core.h"
+
 TAddrFrm* AddrFrm = nullptr;
+
+namespace {
+
+constexpr quint8 HeaderAddressChange = 251;
+constexpr int ReplyPolls = 5;
+
+} // namespace
 
 TAddrFrm::TAddrFrm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TAddrFrm"));
+    setWindowTitle(QStringLiteral("Address"));
+    // No title-bar buttons: the dialog ends through OK or Cancel.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setModal(true);
+    setFixedSize(224, 128);
+
+    Label1 = new QLabel(QStringLiteral("Current address"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(16, 18, 110, 16);
+
+    Label3 = new QLabel(QStringLiteral("0"), this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setGeometry(136, 18, 72, 16);
+
+    Label2 = new QLabel(QStringLiteral("New address"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setGeometry(16, 52, 110, 16);
+
+    SpinEdit1 = new TSpinEdit(this);
+    SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
+    SpinEdit1->SetMinValue(2);
+    SpinEdit1->SetMaxValue(254);
+    SpinEdit1->SetValue(2);
+    SpinEdit1->setGeometry(136, 48, 72, 24);
+
+    Button1 = new QPushButton(QStringLiteral("OK"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(24, 90, 80, 26);
+    Button1->setDefault(true);
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+
+    Button2 = new QPushButton(QStringLiteral("Cancel"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setGeometry(120, 90, 80, 26);
+    Button2->setAutoDefault(false);
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
 }
 
-void TAddrFrm::init_language() {}
+void TAddrFrm::init_language() {
+    setWindowTitle(LoadText(44));
+    Label1->setText(LoadText(46));
+    Label2->setText(LoadText(47));
+}
+
+void TAddrFrm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous()) return;
+    if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
+    FormActivate();
+}
+
+void TAddrFrm::FormActivate() {
+    Label3->setText(QString::number(DeviceAddress));
+    SpinEdit1->SetValue(DeviceAddress);
+    SpinEdit1->setFocus();
+}
+
+void TAddrFrm::Button1Click() {
+    // The spin edit keeps to 2..254; a text that is no number reads as 2.
+    const auto newAddress = static_cast<quint8>(qBound(2, SpinEdit1->Value(), 254));
+    QByteArray cmd;
+    cmd.append(static_cast<char>(HeaderAddressChange));
+    cmd.append(static_cast<char>(newAddress));
+    QByteArray reply;
+    quint8 result = 2;
+    if (ccTfrm) result = ccTfrm->Transaction(DeviceAddress, cmd, true, true, ReplyPolls, reply);
+    if (result == 0 && reply.size() > 3 && static_cast<quint8>(reply[3]) == 0) {
+        MessageDlg(LoadText(52), TMsgDlgType::Information, TMsgButtons::OK);
+        DeviceAddress = newAddress;
+    } else {
+        MessageDlg(LoadText(55), TMsgDlgType::Error, TMsgButtons::OK);
+    }
+    accept();
+}
+
+void TAddrFrm::Button2Click() {
+    reject();
+}

@@ -1,9 +1,188 @@
 #include "link/PinFrm.h"
 
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+
+#include "editor/Globals.h"
+#include "link/ccTfrm.h"
+#include "platform/Messages.h"
+#include "widgets/ResourceLocalizer.core.h"
+
 TPinFrm* PinFrm = nullptr;
+
+namespace {
+
+constexpr quint8 HeaderEnterPin = 218;
+constexpr quint8 HeaderNewPin = 219;
+constexpr int PinLength = 8;
+constexpr int ReplyPolls = 5;
+
+// Shows every character of a PIN edit as "*".
+class StarPasswordStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option = nullptr,
+                  const QWidget* widget = nullptr,
+                  QStyleHintReturn* returnData = nullptr) const override {
+        if (hint == SH_LineEdit_PasswordCharacter) return '*';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+// Letters become upper case as they are typed (or set); the cursor stays put.
+void MakeUpper(QLineEdit* edit) {
+    const QString text = edit->text();
+    const QString upper = text.toUpper();
+    if (upper == text) return;
+    const int cursor = edit->cursorPosition();
+    edit->setText(upper.left(edit->maxLength()));
+    edit->setCursorPosition(qMin(cursor, static_cast<int>(edit->text().size())));
+}
+
+// Sends Header with the 4 bytes of Pin (8 hex digits, already checked);
+// true when the selector acknowledged it.
+bool SendPin(quint8 Header, const QString& Pin) {
+    if (!ccTfrm) return false;
+    QByteArray bytes;
+    ccTfrm->HexToBytes(Pin.toLatin1(), bytes);
+    QByteArray cmd;
+    cmd.append(static_cast<char>(Header));
+    cmd.append(bytes);
+    QByteArray reply;
+    const quint8 result = ccTfrm->Transaction(DeviceAddress, cmd, true, true, ReplyPolls, reply);
+    return result == 0 && reply.size() > 3 && static_cast<quint8>(reply[3]) == 0;
+}
+
+} // namespace
 
 TPinFrm::TPinFrm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TPinFrm"));
+    setWindowTitle(QStringLiteral("PIN"));
+    // No title-bar buttons: the dialog ends through OK or Cancel.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setModal(true);
+    setFixedSize(240, 139);
+
+    auto* style = new StarPasswordStyle;
+    style->setParent(this);
+
+    const char* labelNames[] = {"Label1", "Label2", "Label3"};
+    const char* labelTexts[] = {"Current PIN", "New PIN", "Confirm PIN"};
+    const char* editNames[] = {"Edit1", "Edit2", "Edit3"};
+    QLabel** labels[] = {&Label1, &Label2, &Label3};
+    QLineEdit** edits[] = {&Edit1, &Edit2, &Edit3};
+    for (int i = 0; i < 3; ++i) {
+        const int y = 12 + 30 * i;
+        auto* label = new QLabel(QString::fromLatin1(labelTexts[i]), this);
+        label->setObjectName(QString::fromLatin1(labelNames[i]));
+        label->setGeometry(12, y + 4, 120, 16);
+        *labels[i] = label;
+
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(QString::fromLatin1(editNames[i]));
+        edit->setGeometry(136, y, 92, 24);
+        edit->setMaxLength(PinLength);
+        edit->setEchoMode(QLineEdit::Password);
+        edit->setStyle(style);
+        connect(edit, &QLineEdit::textChanged, this, [edit] { MakeUpper(edit); });
+        *edits[i] = edit;
+    }
+
+    Button1 = new QPushButton(QStringLiteral("OK"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(32, 104, 80, 26);
+    Button1->setDefault(true);
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+
+    Button2 = new QPushButton(QStringLiteral("Cancel"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setGeometry(128, 104, 80, 26);
+    Button2->setAutoDefault(false);
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
 }
 
-void TPinFrm::init_language() {}
+void TPinFrm::init_language() {
+    setWindowTitle(LoadText(45));
+    Label1->setText(LoadText(56));
+    Label2->setText(LoadText(57));
+    Label3->setText(LoadText(59));
+}
+
+void TPinFrm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous()) return;
+    if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
+    FormActivate();
+}
+
+void TPinFrm::FormActivate() {
+    ClearPinEdits();
+    Edit1->setFocus();
+}
+
+void TPinFrm::ClearPinEdits() {
+    Edit1->clear();
+    Edit2->clear();
+    Edit3->clear();
+}
+
+bool TPinFrm::IsHexPin(const QString& Pin) {
+    if (Pin.size() < PinLength) return false;
+    for (int i = 0; i < PinLength; ++i) {
+        const QChar c = Pin[i];
+        const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        const bool letter = c >= QLatin1Char('A') && c <= QLatin1Char('F');
+        if (!digit && !letter) return false;
+    }
+    return true;
+}
+
+bool TPinFrm::ChangePin() {
+    const QString current = Edit1->text().toUpper();
+    const QString fresh = Edit2->text().toUpper();
+    const QString confirm = Edit3->text().toUpper();
+    for (const QString& pin : {current, fresh, confirm}) {
+        if (pin.size() != PinLength) {
+            MessageDlg(LoadText(161), TMsgDlgType::Error, TMsgButtons::OK);
+            return false;
+        }
+    }
+    for (const QString& pin : {current, fresh, confirm}) {
+        if (!IsHexPin(pin)) {
+            MessageDlg(LoadText(160), TMsgDlgType::Error, TMsgButtons::OK);
+            return false;
+        }
+    }
+    if (fresh != confirm) {
+        MessageDlg(LoadText(60), TMsgDlgType::Error, TMsgButtons::OK);
+        return false;
+    }
+    if (!SendPin(HeaderEnterPin, current)) {
+        MessageDlg(LoadText(321), TMsgDlgType::Error, TMsgButtons::OK);
+        return false;
+    }
+    if (!SendPin(HeaderNewPin, fresh)) {
+        MessageDlg(LoadText(84), TMsgDlgType::Error, TMsgButtons::OK);
+        return false;
+    }
+    MessageDlg(LoadText(192), TMsgDlgType::Information, TMsgButtons::OK);
+    return true;
+}
+
+void TPinFrm::Button1Click() {
+    const bool changed = ChangePin();
+    // The typed PINs never stay in the edits, whatever the outcome.
+    ClearPinEdits();
+    Edit1->setFocus();
+    if (changed) accept();
+}
+
+void TPinFrm::Button2Click() {
+    reject();
+}
