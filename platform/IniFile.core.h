@@ -17,7 +17,7 @@ public:
     void WriteString(const QString& section, const QString& key, const QString& value);
     void WriteInteger(const QString& section, const QString& key, int value);
 
-    QStringList ReadSection(const QString& section) const;  // key names in file order
+    QStringList ReadSection(const QString& section) const; // key names in file order
     QStringList ReadSections() const;
     bool SectionExists(const QString& section) const;
     bool ValueExists(const QString& section, const QString& key) const;

@@ -1,6 +1,13 @@
 #pragma once
 // The program's message boxes: four kinds and four button sets. A test can
 // script the answers of the next boxes and read the texts that were shown.
+//
+// For tests that run the whole program as a separate process: with the
+// environment variable QV_MESSAGE_AUTO=1 every box is answered with its
+// default button (OK or Yes) without being shown, and QV_MESSAGE_LOG=<file>
+// appends the text of every box to that file, one line each (line breaks of
+// a text written as "\n", a backslash as "\\"). Without them the program
+// shows the real boxes.
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
@@ -14,8 +21,8 @@ QMessageBox::StandardButton MessageDlg(const QString& text, TMsgDlgType type, TM
 namespace MessageScript {
 // Answers for the next boxes, in order; when the queue is empty the real box runs.
 void Push(QMessageBox::StandardButton answer);
-void Clear();                 // clears the answers and the record
-QStringList Shown();          // texts of every box shown since Clear
-QString Last();               // text of the last box, empty when none
-void SetAutoAnswer(bool on);  // every unscripted box is answered with its default button
-}
+void Clear();                // clears the answers and the record
+QStringList Shown();         // texts of every box shown since Clear
+QString Last();              // text of the last box, empty when none
+void SetAutoAnswer(bool on); // every unscripted box is answered with its default button
+} // namespace MessageScript

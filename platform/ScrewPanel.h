@@ -6,6 +6,7 @@ class TScrewPanel : public QFrame {
     Q_OBJECT
 public:
     explicit TScrewPanel(QWidget* parent = nullptr);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 };

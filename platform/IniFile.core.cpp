@@ -1,0 +1,327 @@
+#include "platform/IniFile.core.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include "platform/Errors.core.h"
+
+// The file is kept as a list of raw lines (terminator included) so that a
+// write changes only the line it must and keeps every other byte.
+namespace {
+
+constexpr qsizetype MaxValueLength = 2047;
+
+enum class LineKind { Other, Section, Key };
+
+struct Line {
+    QByteArray raw; // the bytes of the line including its terminator
+    LineKind kind = LineKind::Other;
+    QString name;              // section or key name
+    qsizetype valueStart = -1; // byte offset of the value (key lines with '=')
+    qsizetype contentEnd = 0;  // byte offset where the terminator starts
+    int section = -1;          // index of the section line the line belongs to
+};
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+QString decode(const QByteArray& bytes) {
+    // Texts written by this program are UTF-8; bytes that are no valid UTF-8
+    // (files from elsewhere) are taken one byte per character.
+    QString text = QString::fromUtf8(bytes);
+    if (text.contains(QChar::ReplacementCharacter) && !bytes.contains("\xEF\xBF\xBD"))
+        return QString::fromLatin1(bytes);
+    return text;
+}
+
+QByteArray trimmed(const QByteArray& bytes) {
+    qsizetype b = 0, e = bytes.size();
+    while (b < e && isBlank(bytes[b]))
+        ++b;
+    while (e > b && isBlank(bytes[e - 1]))
+        --e;
+    return bytes.mid(b, e - b);
+}
+
+bool sameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+class Document {
+public:
+    explicit Document(const QString& fileName) {
+        QFile file(fileName);
+        if (file.open(QIODevice::ReadOnly)) parse(file.readAll());
+    }
+
+    QByteArray bytes() const {
+        QByteArray out;
+        for (const Line& l : lines)
+            out += l.raw;
+        return out;
+    }
+
+    // Index of the first line of the given section's header, -1 when absent.
+    int findSection(const QString& section) const {
+        for (int i = 0; i < lines.size(); ++i)
+            if (lines[i].kind == LineKind::Section && sameName(lines[i].name, section)) return i;
+        return -1;
+    }
+
+    bool inSection(const Line& l, const QString& section) const {
+        return l.section >= 0 && sameName(lines[l.section].name, section);
+    }
+
+    int findKey(const QString& section, const QString& key) const {
+        for (int i = 0; i < lines.size(); ++i)
+            if (lines[i].kind == LineKind::Key && sameName(lines[i].name, key) &&
+                inSection(lines[i], section))
+                return i;
+        return -1;
+    }
+
+    QString value(int index) const {
+        const Line& l = lines[index];
+        // A present key never reads as a null text, even when it has no value.
+        if (l.valueStart < 0) return QStringLiteral("");
+        QString v = decode(trimmed(l.raw.mid(l.valueStart, l.contentEnd - l.valueStart)));
+        if (v.size() > MaxValueLength) v.truncate(MaxValueLength);
+        return v.isNull() ? QStringLiteral("") : v;
+    }
+
+    QByteArray newline() const {
+        for (const Line& l : lines) {
+            if (l.raw.endsWith("\r\n")) return "\r\n";
+            if (l.raw.endsWith('\n')) return "\n";
+        }
+        return "\r\n";
+    }
+
+    // Makes sure the last line ends with a line break before text is added.
+    void terminateLastLine() {
+        if (!lines.isEmpty() && !lines.last().raw.endsWith('\n')) {
+            Line& l = lines.last();
+            l.contentEnd = l.raw.size();
+            l.raw += newline();
+        }
+    }
+
+    void insertLine(int at, const QByteArray& content) {
+        QByteArray raw = content + newline();
+        lines.insert(at, Line{});
+        lines[at].raw = raw;
+        reparse();
+    }
+
+    void removeLines(int from, int count) {
+        lines.remove(from, count);
+        reparse();
+    }
+
+    // Index after the last key of the section starting at header (after the
+    // header when it has none), so blank lines and comments in front of the
+    // next section stay in front of it.
+    int sectionInsertPoint(int header) const {
+        int last = header;
+        for (int i = header + 1; i < lines.size() && lines[i].kind != LineKind::Section; ++i)
+            if (lines[i].kind == LineKind::Key) last = i;
+        return last + 1;
+    }
+
+    QList<Line> lines;
+
+private:
+    void parse(const QByteArray& data) {
+        qsizetype pos = 0;
+        while (pos < data.size()) {
+            qsizetype nl = data.indexOf('\n', pos);
+            qsizetype end = nl < 0 ? data.size() : nl + 1;
+            Line l;
+            l.raw = data.mid(pos, end - pos);
+            lines.append(l);
+            pos = end;
+        }
+        reparse();
+    }
+
+    void reparse() {
+        int current = -1;
+        for (int i = 0; i < lines.size(); ++i) {
+            Line& l = lines[i];
+            qsizetype end = l.raw.size();
+            if (end > 0 && l.raw[end - 1] == '\n') --end;
+            if (end > 0 && l.raw[end - 1] == '\r') --end;
+            l.contentEnd = end;
+            l.kind = LineKind::Other;
+            l.valueStart = -1;
+            l.name.clear();
+            const QByteArray content = l.raw.left(end);
+            // A byte order mark in front of the first line is no part of it.
+            qsizetype b = i == 0 && content.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+            while (b < end && isBlank(content[b]))
+                ++b;
+            if (b < end && content[b] == '[') {
+                qsizetype close = content.indexOf(']', b + 1);
+                if (close < 0) close = end;
+                l.kind = LineKind::Section;
+                l.name = decode(trimmed(content.mid(b + 1, close - b - 1)));
+                current = i;
+                l.section = i;
+                continue;
+            }
+            l.section = current;
+            if (b >= end || content[b] == ';') continue;
+            const qsizetype eq = content.indexOf('=', b);
+            const QByteArray name = trimmed(eq < 0 ? content.mid(b) : content.mid(b, eq - b));
+            if (name.isEmpty()) continue;
+            l.kind = LineKind::Key;
+            l.name = decode(name);
+            l.valueStart = eq < 0 ? -1 : eq + 1;
+        }
+    }
+};
+
+void checkName(const QString& what, const QString& name, const QString& forbidden) {
+    if (name.trimmed().isEmpty())
+        throw EFileError(QStringLiteral("The %1 name of a settings entry is empty").arg(what));
+    for (QChar c : forbidden + QStringLiteral("\r\n"))
+        if (name.contains(c))
+            throw EFileError(
+                QStringLiteral("The %1 name \"%2\" cannot be written to a settings file")
+                    .arg(what, name));
+}
+
+void save(const QString& fileName, const Document& doc) {
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(doc.bytes()) < 0 || !file.commit())
+        throw EFileError(QStringLiteral("Unable to write to %1").arg(fileName));
+}
+
+} // namespace
+
+TIniFile::TIniFile(const QString& fileName) : m_fileName(fileName) {}
+
+QString TIniFile::ReadString(const QString& section, const QString& key, const QString& def) const {
+    Document doc(m_fileName);
+    const int i = doc.findKey(section, key);
+    return i < 0 ? def : doc.value(i);
+}
+
+int TIniFile::ReadInteger(const QString& section, const QString& key, int def) const {
+    QString text = ReadString(section, key, QString());
+    if (text.isEmpty()) return def;
+    try {
+        return StrToInt(text);
+    } catch (const EConvertError&) {
+        return def;
+    }
+}
+
+bool TIniFile::ReadBool(const QString& section, const QString& key, bool def) const {
+    const QString text = ReadString(section, key, QString());
+    static const QStringList yes{"true", "yes", "on"};
+    static const QStringList no{"false", "no", "off"};
+    for (const QString& y : yes)
+        if (sameName(text, y)) return true;
+    for (const QString& n : no)
+        if (sameName(text, n)) return false;
+    return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+void TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
+    checkName(QStringLiteral("section"), section, QStringLiteral("]"));
+    checkName(QStringLiteral("key"), key, QStringLiteral("="));
+    if (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r')))
+        throw EFileError(QStringLiteral("The value of \"%1\" holds a line break and cannot be "
+                                        "written to a settings file")
+                             .arg(key));
+    Document doc(m_fileName);
+    const QByteArray v = value.toUtf8();
+    const int i = doc.findKey(section, key);
+    if (i >= 0) {
+        Line& l = doc.lines[i];
+        qsizetype start = l.valueStart;
+        if (start < 0) {
+            // "key" without '=': becomes "key=value".
+            l.raw = l.raw.left(l.contentEnd) + '=' + v + l.raw.mid(l.contentEnd);
+        } else {
+            while (start < l.contentEnd && isBlank(l.raw[start]))
+                ++start;
+            l.raw = l.raw.left(start) + v + l.raw.mid(l.contentEnd);
+        }
+    } else {
+        const QByteArray line = key.trimmed().toUtf8() + '=' + v;
+        const int header = doc.findSection(section);
+        doc.terminateLastLine();
+        if (header >= 0) {
+            doc.insertLine(doc.sectionInsertPoint(header), line);
+        } else {
+            const int n = doc.lines.size();
+            doc.insertLine(n, '[' + section.trimmed().toUtf8() + ']');
+            doc.insertLine(n + 1, line);
+        }
+    }
+    save(m_fileName, doc);
+}
+
+void TIniFile::WriteInteger(const QString& section, const QString& key, int value) {
+    WriteString(section, key, QString::number(value));
+}
+
+QStringList TIniFile::ReadSection(const QString& section) const {
+    Document doc(m_fileName);
+    QStringList keys;
+    for (const Line& l : doc.lines) {
+        if (l.kind != LineKind::Key || !doc.inSection(l, section)) continue;
+        bool seen = false;
+        for (const QString& k : keys)
+            seen = seen || sameName(k, l.name);
+        if (!seen) keys.append(l.name);
+    }
+    return keys;
+}
+
+QStringList TIniFile::ReadSections() const {
+    Document doc(m_fileName);
+    QStringList names;
+    for (const Line& l : doc.lines) {
+        if (l.kind != LineKind::Section) continue;
+        bool seen = false;
+        for (const QString& k : names)
+            seen = seen || sameName(k, l.name);
+        if (!seen) names.append(l.name);
+    }
+    return names;
+}
+
+bool TIniFile::SectionExists(const QString& section) const {
+    return Document(m_fileName).findSection(section) >= 0;
+}
+
+bool TIniFile::ValueExists(const QString& section, const QString& key) const {
+    return Document(m_fileName).findKey(section, key) >= 0;
+}
+
+void TIniFile::EraseSection(const QString& section) {
+    Document doc(m_fileName);
+    bool changed = false;
+    for (int h = doc.findSection(section); h >= 0; h = doc.findSection(section)) {
+        int end = h + 1;
+        while (end < doc.lines.size() && doc.lines[end].kind != LineKind::Section)
+            ++end;
+        doc.removeLines(h, end - h);
+        changed = true;
+    }
+    if (changed) save(m_fileName, doc);
+}
+
+void TIniFile::DeleteKey(const QString& section, const QString& key) {
+    Document doc(m_fileName);
+    bool changed = false;
+    for (int i = doc.findKey(section, key); i >= 0; i = doc.findKey(section, key)) {
+        doc.removeLines(i, 1);
+        changed = true;
+    }
+    if (changed) save(m_fileName, doc);
+}

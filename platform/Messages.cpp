@@ -1,0 +1,129 @@
+#include "platform/Messages.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
+#include <QList>
+
+namespace {
+
+struct ScriptState {
+    QList<QMessageBox::StandardButton> answers;
+    QStringList shown;
+    bool autoAnswer = false;
+};
+
+ScriptState& state() {
+    static ScriptState s = [] {
+        ScriptState init;
+        init.autoAnswer = qgetenv("QV_MESSAGE_AUTO") == "1";
+        return init;
+    }();
+    return s;
+}
+
+void logText(const QString& text) {
+    const QString path = qEnvironmentVariable("QV_MESSAGE_LOG");
+    if (path.isEmpty()) return;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+    QString line = text;
+    line.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    line.replace(QLatin1String("\r\n"), QLatin1String("\\n"));
+    line.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    file.write(line.toUtf8() + '\n');
+}
+
+QMessageBox::Icon iconOf(TMsgDlgType type) {
+    switch (type) {
+    case TMsgDlgType::Error:
+        return QMessageBox::Critical;
+    case TMsgDlgType::Warning:
+        return QMessageBox::Warning;
+    case TMsgDlgType::Information:
+        return QMessageBox::Information;
+    case TMsgDlgType::Confirmation:
+        return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButtons buttonsOf(TMsgButtons buttons) {
+    switch (buttons) {
+    case TMsgButtons::OK:
+        return QMessageBox::Ok;
+    case TMsgButtons::OKCancel:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    case TMsgButtons::YesNo:
+        return QMessageBox::Yes | QMessageBox::No;
+    case TMsgButtons::YesNoCancel:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+// The first button of each set is the default one.
+QMessageBox::StandardButton defaultOf(TMsgButtons buttons) {
+    return buttons == TMsgButtons::OK || buttons == TMsgButtons::OKCancel ? QMessageBox::Ok
+                                                                          : QMessageBox::Yes;
+}
+
+// Closing the box without a button (Escape, the title bar) answers Cancel,
+// or No when there is no Cancel, or OK for the single button.
+QMessageBox::StandardButton escapeOf(TMsgButtons buttons) {
+    switch (buttons) {
+    case TMsgButtons::OK:
+        return QMessageBox::Ok;
+    case TMsgButtons::YesNo:
+        return QMessageBox::No;
+    default:
+        return QMessageBox::Cancel;
+    }
+}
+
+} // namespace
+
+QMessageBox::StandardButton MessageDlg(const QString& text, TMsgDlgType type, TMsgButtons buttons) {
+    ScriptState& s = state();
+    s.shown.append(text);
+    logText(text);
+    if (!s.answers.isEmpty()) return s.answers.takeFirst();
+    if (s.autoAnswer) return defaultOf(buttons);
+
+    QMessageBox box(iconOf(type), QCoreApplication::applicationName(), text, buttonsOf(buttons),
+                    QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("MessageDlg"));
+    box.setDefaultButton(defaultOf(buttons));
+    box.setEscapeButton(escapeOf(buttons));
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    const QMessageBox::StandardButton answer =
+        clicked ? box.standardButton(clicked) : QMessageBox::NoButton;
+    if (answer == QMessageBox::NoButton || !(buttonsOf(buttons) & answer)) return escapeOf(buttons);
+    return answer;
+}
+
+namespace MessageScript {
+
+void Push(QMessageBox::StandardButton answer) {
+    state().answers.append(answer);
+}
+
+void Clear() {
+    state().answers.clear();
+    state().shown.clear();
+}
+
+QStringList Shown() {
+    return state().shown;
+}
+
+QString Last() {
+    return state().shown.isEmpty() ? QString() : state().shown.last();
+}
+
+void SetAutoAnswer(bool on) {
+    state().autoAnswer = on;
+}
+
+} // namespace MessageScript

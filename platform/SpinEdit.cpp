@@ -1,0 +1,129 @@
+#include "platform/SpinEdit.h"
+
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <limits>
+
+#include "platform/Errors.core.h"
+
+TSpinEdit::TSpinEdit(QWidget* parent) : QSpinBox(parent) {
+    setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+    setKeyboardTracking(true);
+    applyRange();
+    m_lastText = lineEdit()->text();
+    // The spin box rewrites its text with the editor's signals blocked, so
+    // every path that may change the text ends in checkText.
+    connect(lineEdit(), &QLineEdit::textChanged, this, [this] { checkText(); });
+    connect(this, &QSpinBox::textChanged, this, [this] { checkText(); });
+}
+
+void TSpinEdit::checkText() {
+    const QString text = lineEdit()->text();
+    if (text == m_lastText) return;
+    m_lastText = text;
+    emit Change();
+}
+
+bool TSpinEdit::event(QEvent* event) {
+    const bool result = QSpinBox::event(event);
+    checkText();
+    return result;
+}
+
+int TSpinEdit::MinValue() const {
+    return m_min;
+}
+int TSpinEdit::MaxValue() const {
+    return m_max;
+}
+
+void TSpinEdit::SetMinValue(int v) {
+    m_min = v;
+    applyRange();
+}
+
+void TSpinEdit::SetMaxValue(int v) {
+    m_max = v;
+    applyRange();
+}
+
+int TSpinEdit::Increment() const {
+    return singleStep();
+}
+void TSpinEdit::SetIncrement(int v) {
+    setSingleStep(v);
+}
+
+int TSpinEdit::Value() const {
+    return valueFromText(lineEdit()->text());
+}
+
+void TSpinEdit::SetValue(int v) {
+    const int c = clamp(v);
+    QSpinBox::setValue(c);
+    const QString text = textFromValue(c);
+    if (lineEdit()->text() != text) lineEdit()->setText(text);
+    checkText();
+}
+
+QString TSpinEdit::Text() const {
+    return lineEdit()->text();
+}
+
+void TSpinEdit::SetText(const QString& text) {
+    lineEdit()->setText(text);
+    checkText();
+}
+
+int TSpinEdit::clamp(int v) const {
+    if (m_min == m_max) return v;
+    if (v < m_min) return m_min;
+    if (v > m_max) return m_max;
+    return v;
+}
+
+void TSpinEdit::applyRange() {
+    // Changing the spin box's range may rewrite the text; the text stays.
+    const QString text = lineEdit()->text();
+    {
+        const QSignalBlocker block(lineEdit());
+        const QSignalBlocker blockSelf(this);
+        if (m_min < m_max)
+            setRange(m_min, m_max);
+        else
+            setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+        if (lineEdit()->text() != text) lineEdit()->setText(text);
+    }
+    m_lastText = lineEdit()->text();
+}
+
+QValidator::State TSpinEdit::validate(QString&, int&) const {
+    return QValidator::Acceptable;
+}
+
+int TSpinEdit::valueFromText(const QString& text) const {
+    try {
+        return StrToInt(text);
+    } catch (const EConvertError&) {
+        return m_min;
+    }
+}
+
+QString TSpinEdit::textFromValue(int value) const {
+    return QString::number(value);
+}
+
+void TSpinEdit::fixup(QString&) const {}
+
+void TSpinEdit::stepBy(int steps) {
+    const qint64 next = static_cast<qint64>(Value()) + static_cast<qint64>(steps) * singleStep();
+    const qint64 bounded = qBound(qint64(std::numeric_limits<int>::min()), next,
+                                  qint64(std::numeric_limits<int>::max()));
+    SetValue(static_cast<int>(bounded));
+    selectAll();
+}
+
+QAbstractSpinBox::StepEnabled TSpinEdit::stepEnabled() const {
+    if (isReadOnly()) return StepNone;
+    return StepUpEnabled | StepDownEnabled;
+}

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "platform/Errors.core.h"
+#include "platform/IniFile.core.h"
+
+namespace {
+
+class IniFileTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path() const { return dir.filePath("settings.ini"); }
+    void write(const QByteArray& bytes) {
+        QFile f(path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray read() const {
+        QFile f(path());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+const QByteArray Sample = "; settings\r\n"
+                          "[SETTINGS]\r\n"
+                          "Stop time min=05\r\n"
+                          "  ComPort =  COM3  \r\n"
+                          "Empty=\r\n"
+                          "Expr=a=b\r\n"
+                          "\r\n"
+                          "[Displays]\r\n"
+                          "none=1\r\n"
+                          "LCD=1\r\n"
+                          "Alpha=1\r\n";
+
+TEST_F(IniFileTest, NamesMatchWithoutCaseAndValuesAreTrimmed) {
+    write(Sample);
+    TIniFile ini(path());
+    EXPECT_EQ(ini.ReadString("settings", "COMPORT", "x"), "COM3");
+    EXPECT_EQ(ini.ReadString("SETTINGS", "stop TIME min", "x"), "05");
+    EXPECT_EQ(ini.ReadString("SETTINGS", "Expr", "x"), "a=b");
+    EXPECT_TRUE(ini.SectionExists("displays"));
+    EXPECT_TRUE(ini.ValueExists("Settings", "comport"));
+    EXPECT_FALSE(ini.ValueExists("Settings", "Missing"));
+    EXPECT_EQ(ini.ReadSections(), (QStringList{"SETTINGS", "Displays"}));
+}
+
+TEST_F(IniFileTest, EmptyValueIsNotTheDefault) {
+    write(Sample);
+    TIniFile ini(path());
+    EXPECT_EQ(ini.ReadString("SETTINGS", "Empty", "def"), "");
+    EXPECT_FALSE(ini.ReadString("SETTINGS", "Empty", "def").isNull());
+    EXPECT_EQ(ini.ReadString("SETTINGS", "Missing", "def"), "def");
+    EXPECT_EQ(ini.ReadString("Nowhere", "ComPort", "def"), "def");
+}
+
+TEST_F(IniFileTest, KeyListsComeInFileOrder) {
+    write(Sample);
+    TIniFile ini(path());
+    EXPECT_EQ(ini.ReadSection("DISPLAYS"), (QStringList{"none", "LCD", "Alpha"}));
+    EXPECT_EQ(ini.ReadSection("SETTINGS"),
+              (QStringList{"Stop time min", "ComPort", "Empty", "Expr"}));
+    EXPECT_TRUE(ini.ReadSection("Nowhere").isEmpty());
+}
+
+TEST_F(IniFileTest, MissingFileReadsEmpty) {
+    TIniFile ini(path());
+    EXPECT_EQ(ini.ReadString("SETTINGS", "ComPort", "COM3"), "COM3");
+    EXPECT_EQ(ini.ReadInteger("SETTINGS", "n", 7), 7);
+    EXPECT_TRUE(ini.ReadSections().isEmpty());
+    EXPECT_TRUE(ini.ReadSection("SETTINGS").isEmpty());
+    EXPECT_FALSE(QFile::exists(path()));
+}
+
+TEST_F(IniFileTest, WriteReplacesInPlaceAndKeepsEveryOtherByte) {
+    write(Sample);
+    TIniFile ini(path());
+    ini.WriteString("settings", "comport", "/dev/ttyUSB0");
+    QByteArray expected = Sample;
+    expected.replace("  ComPort =  COM3  \r\n", "  ComPort =  /dev/ttyUSB0\r\n");
+    EXPECT_EQ(read(), expected);
+    EXPECT_EQ(ini.ReadString("SETTINGS", "ComPort", ""), "/dev/ttyUSB0");
+}
+
+TEST_F(IniFileTest, WriteAppendsKeyAtEndOfItsSection) {
+    write(Sample);
+    TIniFile ini(path());
+    ini.WriteString("Settings", "ccTalkAddr", "02");
+    QByteArray expected = Sample;
+    expected.replace("Expr=a=b\r\n", "Expr=a=b\r\nccTalkAddr=02\r\n");
+    EXPECT_EQ(read(), expected);
+    ini.WriteInteger("Displays", "Led", 12);
+    expected += "Led=12\r\n";
+    EXPECT_EQ(read(), expected);
+}
+
+TEST_F(IniFileTest, AppendedKeyStaysInFrontOfBlankLinesAndComments) {
+    const QByteArray before = "[A]\r\nx=1\r\nflag\r\n\r\n; the B list\r\n[B]\r\nz=3\r\n";
+    write(before);
+    TIniFile ini(path());
+    EXPECT_TRUE(ini.ValueExists("A", "flag")); // a key without '=' reads as empty
+    EXPECT_EQ(ini.ReadString("A", "flag", "def"), "");
+    EXPECT_FALSE(ini.ReadString("A", "flag", "def").isNull());
+    ini.WriteString("a", "y", "2");
+    EXPECT_EQ(read(),
+              QByteArray("[A]\r\nx=1\r\nflag\r\ny=2\r\n\r\n; the B list\r\n[B]\r\nz=3\r\n"));
+    EXPECT_EQ(ini.ReadSection("A"), (QStringList{"x", "flag", "y"}));
+}
+
+TEST_F(IniFileTest, NewSectionGoesToTheEndOfTheFile) {
+    write("[A]\nx=1"); // LF file without a final line break
+    TIniFile ini(path());
+    ini.WriteString("B", "y", "2");
+    EXPECT_EQ(read(), QByteArray("[A]\nx=1\n[B]\ny=2\n"));
+    EXPECT_EQ(ini.ReadSection("b"), QStringList{"y"});
+}
+
+TEST_F(IniFileTest, WritingCreatesTheFileWithCrLf) {
+    TIniFile ini(path());
+    ini.WriteString("SETTINGS", "ComPort", "COM4");
+    EXPECT_EQ(read(), QByteArray("[SETTINGS]\r\nComPort=COM4\r\n"));
+}
+
+TEST_F(IniFileTest, AtomicReplaceLeavesNoTemporaryFile) {
+    write(Sample);
+    TIniFile ini(path());
+    ini.WriteString("SETTINGS", "ComPort", "COM5");
+    ini.DeleteKey("SETTINGS", "Empty");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"settings.ini"});
+}
+
+TEST_F(IniFileTest, EraseSectionAndDeleteKey) {
+    write(Sample);
+    TIniFile ini(path());
+    ini.DeleteKey("displays", "lcd");
+    EXPECT_EQ(ini.ReadSection("Displays"), (QStringList{"none", "Alpha"}));
+    ini.EraseSection("settings");
+    EXPECT_EQ(read(), QByteArray("; settings\r\n[Displays]\r\nnone=1\r\nAlpha=1\r\n"));
+}
+
+TEST_F(IniFileTest, NonAsciiBytesOfOtherLinesStay) {
+    const QByteArray bytes = "[Country Codes]\r\nM\xfcnzland=MZ\r\n[X]\r\nk=\xe4\xf6\r\n";
+    write(bytes);
+    TIniFile ini(path());
+    EXPECT_EQ(ini.ReadSection("Country Codes"), QStringList{QString::fromLatin1("M\xfcnzland")});
+    ini.WriteString("X", "j", "1");
+    EXPECT_EQ(read(), QByteArray(bytes).append("j=1\r\n"));
+}
+
+TEST_F(IniFileTest, ByteOrderMarkInFrontOfTheFirstSectionIsSkipped) {
+    write("\xEF\xBB\xBF[SETTINGS]\r\nComPort=COM7\r\n");
+    TIniFile ini(path());
+    EXPECT_EQ(ini.ReadString("SETTINGS", "ComPort", ""), "COM7");
+    ini.WriteString("SETTINGS", "ComPort", "COM8");
+    EXPECT_EQ(read(), QByteArray("\xEF\xBB\xBF[SETTINGS]\r\nComPort=COM8\r\n"));
+}
+
+TEST_F(IniFileTest, LongValuesAreCutAt2047Characters) {
+    write("[D]\r\nv=" + QByteArray(3000, 'A') + "\r\n");
+    EXPECT_EQ(TIniFile(path()).ReadString("D", "v", "").size(), 2047);
+}
+
+TEST_F(IniFileTest, IntegersAndBooleans) {
+    write("[N]\r\na=$1F\r\nb=42\r\nc=0x10\r\nd=junk\r\ne=\r\nt=1\r\nf=0\r\ny=true\r\n");
+    TIniFile ini(path());
+    EXPECT_EQ(ini.ReadInteger("N", "a", -1), 31);
+    EXPECT_EQ(ini.ReadInteger("N", "b", -1), 42);
+    EXPECT_EQ(ini.ReadInteger("N", "c", -1), 16);
+    EXPECT_EQ(ini.ReadInteger("N", "d", -1), -1);
+    EXPECT_EQ(ini.ReadInteger("N", "e", -1), -1);
+    EXPECT_EQ(ini.ReadInteger("N", "missing", -1), -1);
+    EXPECT_TRUE(ini.ReadBool("N", "t", false));
+    EXPECT_FALSE(ini.ReadBool("N", "f", true));
+    EXPECT_TRUE(ini.ReadBool("N", "y", false));
+    EXPECT_TRUE(ini.ReadBool("N", "d", true));
+    EXPECT_FALSE(ini.ReadBool("N", "missing", false));
+}
+
+TEST_F(IniFileTest, UnwritableEntriesAndFilesRaiseFileErrors) {
+    TIniFile ini(path());
+    EXPECT_THROW(ini.WriteString("S", "k", "a\r\nb=c"), EFileError);
+    EXPECT_THROW(ini.WriteString("S", "k=x", "1"), EFileError);
+    EXPECT_THROW(ini.WriteString("S]", "k", "1"), EFileError);
+    EXPECT_FALSE(QFile::exists(path()));
+    TIniFile nowhere(dir.filePath("no/such/dir/settings.ini"));
+    EXPECT_THROW(nowhere.WriteString("S", "k", "1"), EFileError);
+}
+
+} // namespace
