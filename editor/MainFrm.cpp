@@ -1,18 +1,745 @@
 #include "editor/MainFrm.h"
 
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMovie>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+
+#include "editor/ConfFrm.h"
+#include "editor/InfoFrm.h"
+#include "editor/Layout.h"
+#include "editor/Settings.core.h"
+#include "exchange/ParsFrm.h"
+#include "exchange/SelFrm.h"
+#include "link/AddrFrm.h"
+#include "link/PasswordDlg.h"
+#include "link/PinFrm.h"
+#include "link/ccTfrm.h"
+#include "platform/Application.h"
+#include "platform/ComPort.h"
+#include "platform/IniFile.core.h"
+#include "platform/Messages.h"
+#include "platform/ScrewPanel.h"
+#include "platform/SpinEdit.h"
+#include "tools/CheckFrm.h"
+#include "tools/CprgFrm.h"
+#include "tools/DwnlFrm.h"
+#include "tools/ErFrm.h"
+#include "tools/FtFrm.h"
+#include "widgets/AMTrBmp.h"
+#include "widgets/Bitmaps.h"
+#include "widgets/ResourceLocalizer.core.h"
+
 TMainFrm* MainFrm = nullptr;
 QString ProgramVersion;
 QString SettingsPath;
 quint8 DeviceAddress = 0;
 quint8 MonitorAddress = 0;
 
+namespace {
+
+// Height of the four regions, top to bottom.
+constexpr int kClientWidth = 938;
+constexpr int kClientHeight = 674;
+constexpr int kHeaderHeight = 79;
+constexpr int kToolBarHeight = 79;
+constexpr int kNotebookHeight = 436;
+constexpr int kIdentHeight = 80;
+
+// The class library's filter "description|pattern|..." as Qt name filters.
+QString QtNameFilters(const QString& filter) {
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString pattern = parts[i + 1];
+        pattern.replace(QLatin1Char(';'), QLatin1Char(' '));
+        filters << QStringLiteral("%1 (%2)").arg(parts[i], pattern);
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+// Lets a push button's caption run over several lines: the words are broken
+// onto lines that fit the button's width.
+void WrapButtonCaption(QPushButton* button) {
+    const QStringList words =
+        button->text().simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QFontMetrics fm(button->font());
+    const int width = button->width() - 10;
+    QStringList lines;
+    QString line;
+    for (const QString& w : words) {
+        const QString candidate = line.isEmpty() ? w : line + QLatin1Char(' ') + w;
+        if (!line.isEmpty() && fm.horizontalAdvance(candidate) > width) {
+            lines << line;
+            line = w;
+        } else {
+            line = candidate;
+        }
+    }
+    if (!line.isEmpty()) lines << line;
+    button->setText(lines.join(QLatin1Char('\n')));
+}
+
+void FillList(QComboBox* list, const QStringList& items, bool selectFirst) {
+    list->clear();
+    list->addItems(items);
+    list->setCurrentIndex(selectFirst && !items.isEmpty() ? 0 : -1);
+}
+
+} // namespace
+
 TMainFrm::TMainFrm(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TMainFrm"));
+    setWindowTitle(QStringLiteral("QV24/QV36 programming and configuration utility"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(kClientWidth, kClientHeight);
+
+    BuildHeader();
+    BuildToolBar();
+    BuildNotebook();
+    BuildIdentificationPanel();
+
+    OpenDialog1 = new QFileDialog(this);
+    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
+    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+
+    // Centred on the desktop.
+    if (const QScreen* s = QGuiApplication::primaryScreen()) {
+        const QRect desk = s->availableGeometry();
+        move(desk.center() - QPoint(kClientWidth / 2, kClientHeight / 2));
+    }
+    FormCreate();
 }
 
 TMainFrm::~TMainFrm() = default;
 
-void TMainFrm::FormCreate() {}
-void TMainFrm::FormActivate() {}
-void TMainFrm::FormClose() {}
-void TMainFrm::init_language() {}
+// ---------------------------------------------------------------- layout
+
+void TMainFrm::BuildHeader() {
+    ScrewPanel1 = Place<TScrewPanel>(this, "ScrewPanel1", 0, 0, kClientWidth, kHeaderHeight);
+    Image2 = Place<QLabel>(ScrewPanel1, "Image2", 16, 6, kClientWidth - 32, kHeaderHeight - 12);
+    const QPixmap logo = LoadBitmapResource(QStringLiteral("LOGO"));
+    if (!logo.isNull()) {
+        Image2->setPixmap(logo);
+    } else {
+        Image2->setText(QStringLiteral("QV24 / QV36"));
+        QFont f = Image2->font();
+        f.setPointSize(22);
+        f.setBold(true);
+        f.setItalic(true);
+        Image2->setFont(f);
+        Image2->setStyleSheet(QStringLiteral("color: rgb(0, 0, 128);"));
+    }
+    Image2->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+
+    // Hidden data holders.
+    Edit10 = Place<QLineEdit>(ScrewPanel1, "Edit10", 0, 0, 10, 10);
+    Edit[10] = Edit10;
+    Label109 = Place<QLabel>(ScrewPanel1, "Label109", 0, 0, 10, 10);
+    Label109->setText(QStringLiteral("1"));
+    Label[109] = Label109;
+    SpinEdit16 = Place<TSpinEdit>(ScrewPanel1, "SpinEdit16", 0, 0, 10, 10);
+    SpinEdit18 = Place<TSpinEdit>(ScrewPanel1, "SpinEdit18", 0, 0, 10, 10);
+    SpinEdit[16] = SpinEdit16;
+    SpinEdit[18] = SpinEdit18;
+    ListBox1 = Place<QListWidget>(ScrewPanel1, "ListBox1", 0, 0, 10, 10);
+    ListBox6 = Place<QListWidget>(ScrewPanel1, "ListBox6", 0, 0, 10, 10);
+    for (QWidget* w : std::initializer_list<QWidget*>{Edit10, Label109, SpinEdit16, SpinEdit18,
+                                                      ListBox1, ListBox6})
+        w->hide();
+}
+
+void TMainFrm::BuildToolBar() {
+    ScrewPanel3 =
+        Place<TScrewPanel>(this, "ScrewPanel3", 0, kHeaderHeight, kClientWidth, kToolBarHeight);
+    struct Item {
+        const char* name;
+        QToolButton** field;
+        const char* caption;
+    };
+    const Item items[] = {
+        {"SpeedButton3", &SpeedButton3, "File Open"},
+        {"SpeedButton4", &SpeedButton4, "File Save"},
+        {"SpeedButton10", &SpeedButton10, "Upload"},
+        {"SpeedButton9", &SpeedButton9, "Download"},
+        {"SpeedButton8", &SpeedButton8, "Erase"},
+        {"SpeedButton1", &SpeedButton1, "Coins prog."},
+        {"SpeedButton2", &SpeedButton2, "Upgrade"},
+        {"SpeedButton6", &SpeedButton6, "Test"},
+        {"SpeedButton7", &SpeedButton7, " Factory test"},
+        {"SpeedButton11", &SpeedButton11, "Search"},
+        {"SpeedButton12", &SpeedButton12, "Exit"},
+    };
+    constexpr int w = 78, h = 66, gap = 4;
+    int x = 12;
+    for (const Item& it : items) {
+        QToolButton* b = Place<QToolButton>(ScrewPanel3, it.name, x, 7, w, h);
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setIconSize(QSize(32, 32));
+        b->setAutoRaise(true);
+        b->setText(QString::fromLatin1(it.caption));
+        *it.field = b;
+        x += w + gap;
+    }
+    // The Exit button stands apart at the right end.
+    SpeedButton12->move(kClientWidth - 12 - w, 7);
+
+    connect(SpeedButton11, &QToolButton::clicked, this, [this] { SpeedButton11Click(); });
+    connect(SpeedButton12, &QToolButton::clicked, this, [this] { SpeedButton12Click(); });
+}
+
+void TMainFrm::BuildNotebook() {
+    TabbedNotebook1 = Place<QTabWidget>(this, "TabbedNotebook1", 0, kHeaderHeight + kToolBarHeight,
+                                        kClientWidth, kNotebookHeight);
+    static const char* const names[] = {"Configuration ", "Channels 1..8", "Channels 9..16",
+                                        "Statistics",     "Comm. log",     "About"};
+    for (int i = 0; i < 6; ++i) {
+        QWidget* page = new QWidget;
+        page->setObjectName(QStringLiteral("TabPage%1").arg(i + 1));
+        TabbedNotebook1->addTab(page, QString::fromLatin1(names[i]));
+        NotebookPage[size_t(i)] = page;
+    }
+    BuildConfigurationPage(NotebookPage[0]);
+    BuildChannelPages(NotebookPage[1], NotebookPage[2]);
+    BuildStatisticsPage(NotebookPage[3]);
+    BuildCommLogPage(NotebookPage[4]);
+    BuildAboutPage(NotebookPage[5]);
+    TabbedNotebook1->setCurrentIndex(5); // the About page is shown at start
+}
+
+void TMainFrm::BuildIdentificationPanel() {
+    ScrewPanel2 = Place<TScrewPanel>(this, "ScrewPanel2", 0, kClientHeight - kIdentHeight,
+                                     kClientWidth, kIdentHeight);
+    struct Pair {
+        const char* caption;
+        QLabel** captionField;
+        int captionNo;
+        const char* value;
+        QLabel** valueField;
+        int valueNo;
+        const char* text;
+    };
+    const Pair pairs[] = {
+        {"Label16", &Label16, 16, "Label58", &Label58, 58, "Product code:"},
+        {"Label42", &Label42, 42, "Label59", &Label59, 59, "Serial number:"},
+        {"Label57", &Label57, 57, "Label60", &Label60, 60, "Build code:"},
+        {"Label61", &Label61, 61, "Label64", &Label64, 64, "Software revision:"},
+        {"Label62", &Label62, 62, "Label65", &Label65, 65, "Production date:"},
+        {"Label63", &Label63, 63, "Label66", &Label66, 66, "Modification date: "},
+    };
+    QFont bold = font();
+    bold.setBold(true);
+    for (int i = 0; i < 6; ++i) {
+        const Pair& p = pairs[i];
+        const int col = i / 3, row = i % 3;
+        const int x = 24 + 390 * col, y = 8 + 22 * row;
+        QLabel* c = Place<QLabel>(ScrewPanel2, p.caption, x, y, 140, 20);
+        c->setText(QString::fromLatin1(p.text));
+        c->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        QLabel* v = Place<QLabel>(ScrewPanel2, p.value, x + 148, y, 220, 20);
+        v->setFont(bold);
+        *p.captionField = c;
+        *p.valueField = v;
+        Label[size_t(p.captionNo)] = c;
+        Label[size_t(p.valueNo)] = v;
+    }
+    Image1 = Place<QLabel>(ScrewPanel2, "Image1", kClientWidth - 88, 8, 64, 64);
+    Image1->setAlignment(Qt::AlignCenter);
+    Image1Movie = CreateBitmapMovie(QStringLiteral("BUSY"), this);
+    if (Image1Movie) {
+        Image1Movie->setObjectName(QStringLiteral("Image1Movie"));
+        Image1->setMovie(Image1Movie);
+    }
+}
+
+void TMainFrm::BuildConfigurationPage(QWidget* page) {
+    auto label = [this](QWidget* parent, int n, int x, int y, int w, const char* text) {
+        QLabel* l = PlaceN<QLabel>(parent, "Label", n, x, y, w, 20);
+        l->setText(QString::fromLatin1(text));
+        Label[size_t(n)] = l;
+        return l;
+    };
+    auto combo = [this](QWidget* parent, int n, int x, int y, int w) {
+        QComboBox* c = PlaceN<QComboBox>(parent, "ComboBox", n, x, y, w, 22);
+        c->setEditable(false);
+        ComboBox[size_t(n)] = c;
+        return c;
+    };
+    auto spin = [this](QWidget* parent, int n, int x, int y, int w) {
+        TSpinEdit* s = PlaceN<TSpinEdit>(parent, "SpinEdit", n, x, y, w, 22);
+        SpinEdit[size_t(n)] = s;
+        return s;
+    };
+    auto group = [this](QWidget* parent, int n, int x, int y, int w, int h, const char* title) {
+        QGroupBox* g = PlaceN<QGroupBox>(parent, "GroupBox", n, x, y, w, h);
+        g->setTitle(QString::fromLatin1(title));
+        GroupBox[size_t(n)] = g;
+        return g;
+    };
+
+    // Configuration image holders (invisible).
+    for (int i = 2; i <= 13; ++i) {
+        if (i == 10) continue;
+        QLineEdit* e = PlaceN<QLineEdit>(page, "Edit", i, 0, 0, 10, 10);
+        e->hide();
+        Edit[size_t(i)] = e;
+    }
+    for (int i = 2; i <= 9; ++i) {
+        QLineEdit* e = Edit[size_t(i)];
+        e->setReadOnly(true);
+        // Line records hold their text in upper case.
+        connect(e, &QLineEdit::textChanged, e, [e](const QString& t) {
+            const QString up = t.toUpper();
+            if (up != t) e->setText(up);
+        });
+    }
+
+    // Preset list, "Edit" box and "Set as standard configuration".
+    RadioGroup1 = Place<QGroupBox>(page, "RadioGroup1", 4, 2, 300, 50);
+    RadioGroup1->setTitle(QStringLiteral(" Version selection "));
+    combo(RadioGroup1, 65, 10, 20, 280)->setMaxVisibleItems(12);
+    CheckBox163 = Place<QCheckBox>(page, "CheckBox163", 316, 22, 60, 22);
+    CheckBox163->setText(QStringLiteral("Edit"));
+    Button18 = Place<QPushButton>(page, "Button18", 384, 6, 172, 46);
+    Button18->setText(QStringLiteral("Set as standard configuration"));
+    Button18->hide(); // shown while "Edit" is ticked
+    connect(CheckBox163, &QCheckBox::clicked, this, [this] { CheckBox163Click(); });
+
+    // I/O configuration: one row per line.
+    QGroupBox* io = group(page, 2, 4, 56, 556, 254, " I/O configuration ");
+    label(io, 97, 112, 16, 64, "Time On");
+    label(io, 98, 180, 16, 64, "Time Off");
+    label(io, 89, 180, 16, 64, "Value")->hide();
+    label(io, 104, 250, 16, 60, "Channels");
+    label(io, 91, 250, 16, 80, "Directions")->hide();
+    const int channelNumbers[][2] = {{99, 16}, {100, 12}, {103, 8}, {101, 4}, {102, 1}};
+    for (int i = 0; i < 5; ++i) {
+        QLabel* l = label(io, channelNumbers[i][0], 318 + 30 * i, 16, 28, "");
+        l->setText(QString::number(channelNumbers[i][1]));
+    }
+    const int captionLabels[8] = {69, 72, 73, 74, 75, 76, 77, 78};
+    const char* captions[8] = {"Output 1 :", "Output 2 :", "Output 3 :",   "Output 4 :",
+                               "Output 5 :", "Output 6 :", "In 2/Out 7 :", "Input 1 :"};
+    QFont bold = font();
+    bold.setBold(true);
+    for (int line = 1; line <= 8; ++line) {
+        const int y = 40 + 26 * (line - 1);
+        QComboBox* functions = combo(io, 99 + line, 6, y, 21);
+        functions->hide(); // shown while "Edit" is ticked
+        label(io, captionLabels[line - 1], 30, y, 80, captions[line - 1]);
+        if (line <= 6) combo(io, 93 + line, 112, y, 64); // warning of the output
+        QLabel* note = label(io, 125 + line, 456, y, 96, "");
+        note->setFont(bold);
+    }
+
+    // Common parameters.
+    QGroupBox* common = group(page, 1, 566, 2, 364, 160, " Common parameters ");
+    struct Param {
+        int label, spin;
+        const char* text;
+    };
+    const Param params[] = {
+        {79, 1, "Credit"},        {80, 2, "Bonus 1 level"},    {81, 3, "Bonus 1 value"},
+        {82, 4, "Bonus 2 level"}, {83, 5, "Bonus 2 value"},    {84, 6, "Bonus time"},
+        {85, 7, "Rest time"},     {87, 9, "Time out warning"}, {88, 10, "Time multiplyer"}};
+    for (int i = 0; i < 9; ++i) {
+        const int col = i / 5, row = i % 5;
+        const int x = 8 + 180 * col, y = 20 + 27 * row;
+        label(common, params[i].label, x, y, 110, params[i].text);
+        spin(common, params[i].spin, x + 112, y, 56);
+    }
+    RadioButton1 = Place<QRadioButton>(common, "RadioButton1", 280, 128, 38, 20);
+    RadioButton1->setText(QStringLiteral("m"));
+    RadioButton2 = Place<QRadioButton>(common, "RadioButton2", 320, 128, 38, 20);
+    RadioButton2->setText(QStringLiteral("s"));
+    RadioButton2->setChecked(true);
+
+    QGroupBox* common2 = group(page, 11, 566, 164, 364, 50, " Common parameters ");
+    label(common2, 90, 8, 20, 150, "Input value multiplier");
+    spin(common2, 12, 160, 20, 48);
+    label(common2, 95, 216, 20, 96, "Multiprice mode");
+    spin(common2, 13, 310, 20, 48);
+
+    QGroupBox* fraud = group(page, 6, 566, 216, 118, 94, "Fraud inhibit");
+    label(fraud, 47, 8, 20, 100, "Time");
+    label(fraud, 93, 8, 44, 100, "Disabled");
+    QGroupBox* autoprog = group(page, 8, 688, 216, 118, 94, " Autoprog mode ");
+    label(autoprog, 159, 8, 20, 100, "Disabled");
+    QGroupBox* stop = group(page, 9, 810, 216, 120, 94, " Stop mode ");
+    label(stop, 156, 8, 20, 104, "Disabled");
+    label(stop, 86, 8, 44, 40, "Time");
+    TSpinEdit* stopTime = spin(stop, 8, 8, 66, 60);
+    stopTime->SetMaxValue(255);
+    label(stop, 92, 72, 66, 40, "ms");
+
+    // Bottom panel: display, sorter, country codes, DIP switch mode, other settings.
+    Panel129 = Place<QFrame>(page, "Panel129", 0, 314, 932, 92);
+    Panel129->setFrameShape(QFrame::NoFrame);
+    QGroupBox* display = group(Panel129, 4, 4, 0, 300, 90, " Display selection ");
+    label(display, 105, 8, 20, 40, "Type:");
+    combo(display, 67, 50, 20, 100);
+    label(display, 106, 156, 20, 40, "Wiew:");
+    combo(display, 68, 196, 20, 96);
+    label(display, 157, 8, 54, 72, "Multiplyer:");
+    QComboBox* multiplier = combo(display, 93, 82, 54, 68);
+    multiplier->addItems({"No", "1", "2", "4", "5", "10", "20", "25", "50", "100", "200", "250",
+                          "500", "1000", "No", "No"});
+    label(display, 158, 156, 54, 64, "Decimals:");
+    TSpinEdit* decimals = spin(display, 36, 222, 54, 48);
+    decimals->SetMinValue(0);
+    decimals->SetMaxValue(3);
+
+    QGroupBox* sorter = group(Panel129, 3, 308, 0, 170, 90, " Sorter selection");
+    combo(sorter, 66, 8, 22, 154);
+    Button3 = Place<QPushButton>(sorter, "Button3", 8, 54, 80, 26);
+    Button3->setText(QStringLiteral("Accept"));
+
+    QGroupBox* country = group(Panel129, 7, 482, 0, 170, 90, " Country codes ");
+    combo(country, 90, 8, 22, 50);
+    combo(country, 91, 60, 22, 50);
+    combo(country, 92, 112, 22, 50);
+    Button7 = Place<QPushButton>(country, "Button7", 8, 54, 80, 26);
+    Button7->setText(QStringLiteral("Accept"));
+
+    QGroupBox* dip = group(Panel129, 10, 656, 0, 136, 90, "DIP switch mode");
+    combo(dip, 69, 8, 22, 120);
+
+    QGroupBox* other = group(Panel129, 5, 796, 0, 132, 90, " Other settings ");
+    Button8 = Place<QPushButton>(other, "Button8", 8, 20, 116, 28);
+    Button8->setText(QStringLiteral("ccTalk address"));
+    Button9 = Place<QPushButton>(other, "Button9", 8, 54, 116, 28);
+    Button9->setText(QStringLiteral("PIN"));
+    connect(Button8, &QPushButton::clicked, this, [this] { Button8Click(); });
+    connect(Button9, &QPushButton::clicked, this, [this] { Button9Click(); });
+}
+
+void TMainFrm::BuildStatisticsPage(QWidget* page) {
+    // Two columns of ten slots: the left one "Setting" then "Value", the
+    // right one "Value" then "Setting".
+    const struct {
+        int n, x;
+        const char* text;
+    } heads[] = {
+        {152, 40, "Setting"}, {153, 300, "Value"}, {154, 480, "Value"}, {155, 640, "Setting"}};
+    for (const auto& h : heads) {
+        QLabel* l = PlaceN<QLabel>(page, "Label", h.n, h.x, 8, 140, 20);
+        l->setText(QString::fromLatin1(h.text));
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+        Label[size_t(h.n)] = l;
+    }
+    for (int slot = 1; slot <= 20; ++slot) {
+        const int col = (slot - 1) / 10, row = (slot - 1) % 10;
+        const int y = 34 + 30 * row;
+        const int x = col == 0 ? 40 : 640;
+        QLabel* number = new QLabel(QString::number(slot) + QLatin1Char('.'), page);
+        number->setGeometry(col == 0 ? 8 : 904, y, 28, 22);
+        QComboBox* c = PlaceN<QComboBox>(page, "ComboBox", 69 + slot, x, y, 250, 22);
+        ComboBox[size_t(69 + slot)] = c;
+    }
+    Button4 = Place<QPushButton>(page, "Button4", 300, 350, 110, 30);
+    Button4->setText(QStringLiteral("Export to XLS"));
+    Button5 = Place<QPushButton>(page, "Button5", 418, 350, 110, 30);
+    Button5->setText(QStringLiteral("Read"));
+    Button6 = Place<QPushButton>(page, "Button6", 536, 350, 110, 30);
+    Button6->setText(QStringLiteral("Write"));
+}
+
+void TMainFrm::BuildAboutPage(QWidget* page) {
+    AMTrBmp2 = new TAMTrBmp(page);
+    AMTrBmp2->setObjectName(QStringLiteral("AMTrBmp2"));
+    const QImage about = LoadBitmapImage(QStringLiteral("ABOUT"));
+    if (!about.isNull()) AMTrBmp2->SetPicture(&about);
+    // Centred in the left part of the page.
+    const QSize pic = about.isNull() ? QSize(260, 260) : about.size();
+    AMTrBmp2->setGeometry(std::max(8, 165 - pic.width() / 2), std::max(8, 200 - pic.height() / 2),
+                          pic.width(), pic.height());
+
+    auto label = [this, page](int n, int y, int h, int points, bool bold) {
+        QLabel* l = PlaceN<QLabel>(page, "Label", n, 330, y, 580, h);
+        QFont f = l->font();
+        if (points > 0) f.setPointSize(points);
+        f.setBold(bold);
+        l->setFont(f);
+        Label[size_t(n)] = l;
+        return l;
+    };
+    label(67, 40, 36, 14, true)
+        ->setText(QStringLiteral("QV24/QV36 programming and configuration utility"));
+    label(68, 86, 22, 0, false)->setText(QStringLiteral("Software revision:"));
+    label(107, 110, 22, 0, false)->setText(QStringLiteral("Modification date: "));
+
+    // The maker's address block (fixed texts).
+    const char* const lines[] = {"Corvanti d.o.o.",          "Industrijska cesta 14",
+                                 "HR-10000 Zagreb, Croatia", "Tel.: +385 1 555 0140",
+                                 "Fax: +385 1 555 0141",     "E-mail: info@corvanti.example",
+                                 "Web: www.corvanti.example"};
+    for (int i = 0; i < 7; ++i) {
+        QLabel* l = new QLabel(QString::fromLatin1(lines[i]), page);
+        l->setObjectName(QStringLiteral("AboutLine%1").arg(i + 1));
+        l->setGeometry(330, 160 + 22 * i, 400, 20);
+        if (i == 0) {
+            QFont f = l->font();
+            f.setBold(true);
+            l->setFont(f);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- events
+
+void TMainFrm::FormCreate() {
+    // The busy picture stands still until the first exchange.
+    if (Image1Movie) SetMovieSpeed(Image1Movie, 0);
+}
+
+void TMainFrm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Every other window and every box is modal, so the main window is
+    // activated once, when it is first shown: the start-up sequence runs
+    // then, after the window has been painted.
+    if (!m_startupStarted) QTimer::singleShot(0, this, [this] { FormActivate(); });
+}
+
+void TMainFrm::FormActivate() {
+    if (m_startupStarted) return;
+    m_startupStarted = true;
+    try {
+        StartupSequence();
+    } catch (const std::exception& e) {
+        // A step that fails ends the sequence there; its text is shown.
+        TApplication::HandleException(e);
+    }
+}
+
+bool TMainFrm::ResolutionHintNeeded(const QSize& screen) {
+    return screen.width() < 1024 || screen.height() < 768;
+}
+
+void TMainFrm::StartupSequence() {
+    // 1. Language.
+    LanguageBase = 1000;
+
+    // 2. Screen resolution hint.
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (s && ResolutionHintNeeded(s->size()))
+        MessageDlg(LoadText(179), TMsgDlgType::Information, TMsgButtons::OK);
+
+    // 3. Link state and captions.
+    TerminalOn = 1;
+    ProgramVersion = QStringLiteral("1.203");
+    init_language();
+    AccessMasks = {0, 0, 0, 0};
+    SectionsMask = 0;
+    DeviceAddress = 2;
+    MonitorAddress = 2;
+    StatChangedMask = 0;
+
+    // 4. The Factory test button exists in factory mode only.
+    SpeedButton7->setVisible(FactoryMode);
+
+    StartupCatalogs();      // 5, 6
+    StartupLinkSettings();  // 7
+    StartupWarnings();      // 8
+    StartupLineFunctions(); // 9
+
+    // 10. First preset, then the Search.
+    if (ComboBox[65]->count() > 0) ComboBox[65]->setCurrentIndex(0);
+    // The preset load (LoadPreset) comes with the presets.
+    SectionsMask = 0;
+    UnlockFlags = 0;
+    SpeedButton11Click();
+    EnteredPin.clear();
+    SkipPinCheck = 0;
+
+    // 11. The caption of "Set as standard configuration" runs over several lines.
+    WrapButtonCaption(Button18);
+
+    // 12. File Open filter.
+    OpenDialog1->setNameFilter(
+        QtNameFilters(QStringLiteral("Corvanti coin selector xml files|*.xml")));
+
+    // 13. The section chooser's template.
+    ParsFrm->LoadXmlFile(ProgramDir + QDir::separator() + QStringLiteral("template.xml"));
+}
+
+void TMainFrm::StartupCatalogs() {
+    // Data files are looked up in the working directory.
+    ProgramDir = QDir::currentPath();
+    SettingsPath = ProgramDir + QDir::separator() + QStringLiteral("qv36.ini");
+    const TSettingsFile settings(SettingsPath);
+
+    FillList(ComboBox[65], settings.PresetNames(), false);
+    FillList(ComboBox[66], settings.SeparatorNames(), false);
+    FillList(ComboBox[67], settings.DisplayTypes(), true);
+    const QStringList countries = settings.CountryNames();
+    for (int i = 90; i <= 92; ++i)
+        FillList(ComboBox[size_t(i)], countries, false);
+    FillList(ComboBox[69], settings.DipSwitchModes(), true);
+    DipSwitchMode = 0;
+    const QStringList options = settings.StatisticOptions();
+    for (int i = 70; i <= 89; ++i)
+        FillList(ComboBox[size_t(i)], options, true);
+    CountryCodes = QStringLiteral("........");
+    // The country code lists are brought in line with CountryCodes by the
+    // country-code panel (RefreshCountryCodes), which comes with that panel.
+}
+
+void TMainFrm::StartupLinkSettings() {
+    const TSettingsFile settings(SettingsPath);
+    // "Stop time min" is read twice: the minimum, then the value.
+    SpinEdit[8]->SetMinValue(settings.StopTimeMin());
+    SpinEdit[8]->SetValue(settings.StopTimeMin());
+    const quint8 address = settings.ccTalkAddr();
+    DeviceAddress = address;
+    MonitorAddress = address;
+    ComPortName = settings.ComPort();
+    if (ccTfrm && ccTfrm->ComPort1) {
+        ccTfrm->ComPort1->SetPort(ComPortName);
+        try {
+            ccTfrm->ComPort1->Open();
+        } catch (...) {
+            // A port that cannot be opened stays closed; the Search tries all.
+        }
+    }
+}
+
+void TMainFrm::StartupWarnings() {
+    const QStringList warnings = TSettingsFile(SettingsPath).Warnings();
+    for (int i = 94; i <= 99; ++i)
+        FillList(ComboBox[size_t(i)], warnings, true);
+}
+
+void TMainFrm::StartupLineFunctions() {
+    const TIniFile io(ProgramDir + QDir::separator() + QStringLiteral("io.ini"));
+    const QStringList outputs = io.ReadSection(QStringLiteral("OUTPUTS"));
+    const QStringList inputs = io.ReadSection(QStringLiteral("INPUTS"));
+    for (int i = 100; i <= 106; ++i)
+        FillList(ComboBox[size_t(i)], outputs, false);
+    FillList(ComboBox[107], inputs, false);
+    FirstInputIndex = ComboBox[106]->count() - 1;
+    // Line 7 offers the output functions, then the input functions without
+    // the first input entry.
+    ComboBox[106]->addItems(inputs.mid(1));
+    ComboBox[106]->setCurrentIndex(-1);
+}
+
+void TMainFrm::closeEvent(QCloseEvent* event) {
+    try {
+        FormClose();
+    } catch (const std::exception& e) {
+        TApplication::HandleException(e);
+    }
+    event->accept();
+}
+
+void TMainFrm::FormClose() {
+    if (CheckBox162 && CheckBox162->isChecked()) CloseLogFile();
+}
+
+void TMainFrm::CheckBox163Click() {
+    const bool on = CheckBox163->isChecked();
+    for (int i = 100; i <= 107; ++i)
+        ComboBox[size_t(i)]->setVisible(on);
+    Button18->setVisible(on);
+}
+
+void TMainFrm::SpeedButton12Click() {
+    if (MessageDlg(LoadText(67), TMsgDlgType::Confirmation, TMsgButtons::YesNo) == QMessageBox::Yes)
+        close();
+}
+
+// ---------------------------------------------------------------- captions
+
+void TMainFrm::init_language() {
+    setWindowTitle(LoadText(28) + QStringLiteral(" ver ") + ProgramVersion);
+
+    const int pages[6] = {79, 61, 62, 274, 76, 24};
+    for (int i = 0; i < 6; ++i)
+        TabbedNotebook1->setTabText(i, LoadText(pages[i]));
+
+    const std::pair<QToolButton*, int> tools[] = {
+        {SpeedButton3, 145}, {SpeedButton4, 146},  {SpeedButton10, 311}, {SpeedButton9, 114},
+        {SpeedButton8, 119}, {SpeedButton1, 74},   {SpeedButton2, 309},  {SpeedButton6, 291},
+        {SpeedButton7, 10},  {SpeedButton11, 232}, {SpeedButton12, 138}};
+    for (const auto& [button, text] : tools)
+        button->setText(LoadText(text));
+
+    const std::pair<QLabel*, int> ident[] = {{Label16, 215}, {Label42, 242}, {Label57, 48},
+                                             {Label61, 246}, {Label62, 216}, {Label63, 172}};
+    for (const auto& [label, text] : ident)
+        label->setText(LoadText(text));
+
+    // Configuration page.
+    RadioGroup1->setTitle(LoadText(4));
+    GroupBox[6]->setTitle(LoadText(150));
+    GroupBox[8]->setTitle(LoadText(33));
+    GroupBox[9]->setTitle(LoadText(34));
+    GroupBox[10]->setTitle(LoadText(103));
+    GroupBox[1]->setTitle(LoadText(5));
+    GroupBox[2]->setTitle(LoadText(11));
+    GroupBox[3]->setTitle(LoadText(20));
+    GroupBox[4]->setTitle(LoadText(8));
+    GroupBox[5]->setTitle(LoadText(18));
+    GroupBox[11]->setTitle(LoadText(5));
+    GroupBox[7]->setTitle(LoadText(6));
+    const std::pair<int, int> labels[] = {
+        {47, 297}, {93, 106},  {86, 297},  {156, 38},  {159, 38},  {79, 90},  {80, 39},   {81, 40},
+        {82, 41},  {83, 42},   {84, 43},   {85, 226},  {87, 298},  {88, 293}, {89, 313},  {69, 194},
+        {72, 195}, {73, 196},  {74, 197},  {75, 198},  {76, 199},  {77, 158}, {78, 164},  {97, 295},
+        {98, 294}, {104, 63},  {91, 83},   {105, 304}, {106, 244}, {158, 95}, {157, 183}, {90, 165},
+        {95, 184}, {152, 243}, {153, 313}, {154, 313}, {155, 243}};
+    for (const auto& [n, text] : labels)
+        Label[size_t(n)]->setText(LoadText(text));
+    CheckBox163->setText(LoadText(105));
+    Button3->setText(LoadText(25));
+    Button7->setText(LoadText(25));
+    Button8->setText(LoadText(44));
+    Button9->setText(LoadText(45));
+    Button18->setText(LoadText(318));
+
+    // Statistics page.
+    Button4->setText(LoadText(139));
+    Button5->setText(LoadText(219));
+    Button6->setText(LoadText(320));
+
+    // About page.
+    Label[67]->setText(LoadText(28));
+    Label[68]->setText(LoadText(246) + QStringLiteral(" ") + ProgramVersion);
+    Label[107]->setText(LoadText(172) + QStringLiteral("2009.10.22."));
+
+    init_language_channels();
+    init_language_commlog();
+
+    if (DwnlFrm) DwnlFrm->init_language();
+    if (CprgFrm) CprgFrm->init_language();
+    if (PasswordDlg) PasswordDlg->init_language();
+    if (ErFrm) ErFrm->init_language();
+    if (SelFrm) SelFrm->init_language();
+    if (CheckFrm) CheckFrm->init_language();
+    if (FtFrm) FtFrm->init_language();
+    if (AddrFrm) AddrFrm->init_language();
+    if (PinFrm) PinFrm->init_language();
+    if (ParsFrm) ParsFrm->init_language();
+    if (InfoFrm) InfoFrm->init_language();
+    if (ConfFrm) ConfFrm->init_language();
+}

@@ -20,7 +20,13 @@ class QFile;
 class QMovie;
 class QGroupBox;
 class QFrame;
+class QRadioButton;
+class QFileDialog;
+class QSize;
+class QShowEvent;
+class QCloseEvent;
 class TScrewPanel;
+class TAMTrBmp;
 class TSpinEdit;
 class TumNumberEdit;
 
@@ -45,12 +51,12 @@ public:
     quint8 DipSwitchMode = 0;
     int FirstInputIndex = 0;
 
-#include "editor/MainFrm.editor.inc"
 #include "editor/MainFrm.channels.inc"
-#include "link/MainFrm.log.inc"
+#include "editor/MainFrm.editor.inc"
+#include "exchange/MainFrm.exchange.inc"
 #include "link/MainFrm.access.inc"
 #include "link/MainFrm.dialogs.inc"
-#include "exchange/MainFrm.exchange.inc"
+#include "link/MainFrm.log.inc"
 #include "tools/MainFrm.tools.inc"
 };
 

@@ -1,9 +1,12 @@
 #include "editor/MainFrm.h"
+#include "editor/Program.h"
 #include "platform/Application.h"
 
 int main(int argc, char** argv) {
     TApplication app(argc, argv);
-    MainFrm = new TMainFrm;
+    CreateAllWindows();
     MainFrm->show();
-    return app.exec();
+    const int result = app.exec();
+    DestroyAllWindows();
+    return result;
 }

@@ -1,11 +1,25 @@
 #pragma once
+// Erase window: chosen coin channels and statistic counters of the selector.
 #include <QDialog>
+#include <array>
+
+class QCheckBox;
+class QGroupBox;
+class QPushButton;
 
 class TErFrm : public QDialog {
     Q_OBJECT
 public:
     explicit TErFrm(QWidget* parent = nullptr);
     void init_language();
+
+    QGroupBox* GroupBox1 = nullptr; // channels
+    QGroupBox* GroupBox2 = nullptr; // statistic slots
+    // CheckBox[n] is CheckBox n: 1..16 channels, 17 "All" channels,
+    // 18..37 statistic slots 1..20, 38 "All" statistics. Element 0 is unused.
+    std::array<QCheckBox*, 39> CheckBox{};
+    QPushButton* Button1 = nullptr; // "Erase"
+    QPushButton* Button2 = nullptr; // "Close"
 };
 
 extern TErFrm* ErFrm;
