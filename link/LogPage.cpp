@@ -1,7 +1,206 @@
-#include "editor/MainFrm.h"
+// The Comm. log page: the list of logged frames, "Clear log", "Log to file",
+// and the busy indication of the main window.
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMovie>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QVBoxLayout>
 
-void TMainFrm::BuildCommLogPage(QWidget*) {}
-void TMainFrm::init_language_commlog() {}
-void TMainFrm::LogLine(const QString&) {}
-void TMainFrm::BusyBegin() {}
-void TMainFrm::BusyEnd() {}
+#include "editor/MainFrm.h"
+#include "platform/Application.h"
+#include "platform/Errors.core.h"
+#include "platform/Messages.h"
+#include "platform/ScrewPanel.h"
+#include "widgets/ResourceLocalizer.core.h"
+
+namespace {
+
+constexpr int MaxLogLines = 2000; // the list keeps at most MaxLogLines + 1 lines
+constexpr int LogItemHeight = 16;
+
+QFont LogFont() {
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    font.setPixelSize(12);
+    return font;
+}
+
+// Paints the log lines through TMainFrm::ListBox2DrawItem.
+class TLogLineDelegate : public QStyledItemDelegate {
+public:
+    TLogLineDelegate(TMainFrm* owner, QObject* parent)
+        : QStyledItemDelegate(parent), m_owner(owner) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        painter->save();
+        painter->setFont(option.font);
+        m_owner->ListBox2DrawItem(painter, option.rect, index.data(Qt::DisplayRole).toString(),
+                                  option.state.testFlag(QStyle::State_Selected));
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(LogItemHeight);
+        return size;
+    }
+
+private:
+    TMainFrm* m_owner;
+};
+
+void ShowFileError(const QString& text) {
+    TApplication::HandleException(EFileError(text));
+}
+
+} // namespace
+
+void TMainFrm::BuildCommLogPage(QWidget* page) {
+    ListBox2 = new QListWidget(page);
+    ListBox2->setObjectName(QStringLiteral("ListBox2"));
+    ListBox2->setFont(LogFont());
+    ListBox2->setUniformItemSizes(true);
+    ListBox2->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListBox2->setItemDelegate(new TLogLineDelegate(this, ListBox2));
+
+    Edit1 = new QLineEdit(page);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setFont(LogFont());
+    Button2 = new QPushButton(page);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button1 = new QPushButton(page);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    CheckBox162 = new QCheckBox(page);
+    CheckBox162->setObjectName(QStringLiteral("CheckBox162"));
+    CheckBox162->setChecked(false);
+
+    if (!LogFile) LogFile = new QFile(this);
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(Edit1, 1);
+    row->addWidget(Button2);
+    row->addSpacing(16);
+    row->addWidget(Button1);
+    row->addWidget(CheckBox162);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(ListBox2, 1);
+    layout->addLayout(row);
+
+    // Typed letters become upper case, also in pasted or program-set text.
+    QObject::connect(Edit1, &QLineEdit::textChanged, Edit1, [this](const QString& text) {
+        const QString upper = text.toUpper();
+        if (upper == text) return;
+        const int cursor = Edit1->cursorPosition();
+        Edit1->setText(upper);
+        Edit1->setCursorPosition(cursor);
+    });
+    QObject::connect(Edit1, &QLineEdit::returnPressed, this,
+                     [this] { Edit1KeyPress(Qt::Key_Return); });
+    QObject::connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    QObject::connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    // Setting the check state from the program runs the handler as well.
+    QObject::connect(CheckBox162, &QCheckBox::toggled, this, [this] { CheckBox162Click(); });
+}
+
+void TMainFrm::init_language_commlog() {
+    if (Button2) Button2->setText(LoadText(238));
+    if (Button1) Button1->setText(LoadText(66));
+    if (CheckBox162) CheckBox162->setText(LoadText(174));
+}
+
+void TMainFrm::LogLine(const QString& Line) {
+    if (!ListBox2) return;
+    if (ListBox2->count() > MaxLogLines) delete ListBox2->takeItem(0);
+    ListBox2->addItem(Line);
+    ListBox2->setCurrentRow(ListBox2->count() - 1);
+
+    if (CheckBox162 && CheckBox162->isChecked() && LogFile && LogFile->isOpen()) {
+        const QByteArray bytes = Line.toLatin1() + "\r\n";
+        if (LogFile->write(bytes) != bytes.size() || !LogFile->flush()) {
+            // The file stops here: it is closed, the box unticked, the error shown once.
+            const QString text =
+                QStringLiteral("Cannot write file \"%1\": %2")
+                    .arg(QDir::toNativeSeparators(LogFile->fileName()), LogFile->errorString());
+            LogFile->close();
+            {
+                const QSignalBlocker blocker(CheckBox162);
+                CheckBox162->setChecked(false);
+            }
+            ShowFileError(text);
+        }
+    }
+}
+
+void TMainFrm::Button1Click() {
+    if (!ListBox2) return;
+    if (MessageDlg(LoadText(213), TMsgDlgType::Confirmation, TMsgButtons::OKCancel) ==
+        QMessageBox::Ok)
+        ListBox2->clear();
+}
+
+void TMainFrm::CheckBox162Click() {
+    if (!CheckBox162) return;
+    if (!LogFile) LogFile = new QFile(this);
+    if (!CheckBox162->isChecked()) {
+        CloseLogFile();
+        return;
+    }
+    CloseLogFile();
+    LogFile->setFileName(QDir(ProgramDir).filePath(QStringLiteral("log.txt")));
+    if (!LogFile->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        // Without a file the box does not stay ticked, so no later line is
+        // thought to be copied.
+        const QString text =
+            QStringLiteral("Cannot create file \"%1\": %2")
+                .arg(QDir::toNativeSeparators(LogFile->fileName()), LogFile->errorString());
+        {
+            const QSignalBlocker blocker(CheckBox162);
+            CheckBox162->setChecked(false);
+        }
+        ShowFileError(text);
+    }
+}
+
+void TMainFrm::CloseLogFile() {
+    if (LogFile && LogFile->isOpen()) LogFile->close();
+}
+
+void TMainFrm::ListBox2DrawItem(QPainter* Canvas, const QRect& Rect, const QString& Text,
+                                bool Selected) {
+    const QPalette palette = ListBox2 ? ListBox2->palette() : QApplication::palette();
+    Canvas->fillRect(Rect, Selected ? palette.highlight() : palette.base());
+    Canvas->setPen(Text.startsWith(QStringLiteral("<-")) ? QColor(0, 0, 255) : QColor(255, 0, 0));
+    Canvas->drawText(Rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, Text);
+}
+
+void TMainFrm::BusyBegin() {
+    if (Image1Movie) {
+        Image1Movie->setSpeed(50);
+        if (Image1Movie->state() == QMovie::NotRunning)
+            Image1Movie->start();
+        else
+            Image1Movie->setPaused(false);
+    }
+    if (ScrewPanel3) ScrewPanel3->setEnabled(false);
+    if (TabbedNotebook1) TabbedNotebook1->setEnabled(false);
+    if (Panel129) Panel129->setEnabled(false);
+}
+
+void TMainFrm::BusyEnd() {
+    // Speed 0: the picture stands still on its current frame.
+    if (Image1Movie && Image1Movie->state() == QMovie::Running) Image1Movie->setPaused(true);
+    if (ScrewPanel3) ScrewPanel3->setEnabled(true);
+    if (TabbedNotebook1) TabbedNotebook1->setEnabled(true);
+    if (Panel129) Panel129->setEnabled(true);
+}

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 class TComPort;
 
@@ -15,6 +16,10 @@ public:
 
     TComPort* ComPort1 = nullptr;
     QByteArray RxBuffer;
+    // Called with the poll's number (from 1) after each poll's wait of an
+    // exchange, before the reply is tested; lets a test place bytes at an
+    // exact poll. Empty in the program.
+    std::function<void(int Poll)> PollObserver;
 
     // Results: 0 complete reply with good checksum, 1 checksum error, 2 no
     // complete reply within Polls polls of 10 ms. Reply is set only on 0.

@@ -1,0 +1,122 @@
+#pragma once
+// Fixture of the link tests: one main window (with the Comm. log page and the
+// controls the busy indication switches), the serial window, and a fresh
+// simulated selector on a virtual port for every test.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QFrame>
+#include <QListWidget>
+#include <QMovie>
+#include <QStringList>
+#include <QTabWidget>
+#include <memory>
+
+#include "editor/Globals.h"
+#include "editor/MainFrm.h"
+#include "link/PasswordDlg.h"
+#include "link/ccTfrm.h"
+#include "platform/ComPort.h"
+#include "platform/Messages.h"
+#include "platform/ScrewPanel.h"
+#include "support/SimSelector.h"
+#include "widgets/ResourceLocalizer.core.h"
+
+namespace linktest {
+
+inline const QString SimPort = QStringLiteral("SIM-LINK");
+
+inline QByteArray Hex(const char* text) {
+    return QByteArray::fromHex(QByteArray(text));
+}
+
+// A two-frame animated GIF of 1 x 1 pixel, for a main window without its picture.
+inline QByteArray TinyAnimatedGif() {
+    QByteArray gif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00", 19);
+    gif += QByteArray("!\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00", 19);
+    const QByteArray frame("!\xf9\x04\x00\x05\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00"
+                           "\x02\x02\x44\x01\x00",
+                           23);
+    gif += frame + frame + ";";
+    return gif;
+}
+
+// The main window and the serial window, made once for the test program.
+inline void EnsureWindows() {
+    if (LanguageBase == 0) LanguageBase = 1000; // English, as the start-up chooses by default
+    if (!MainFrm) MainFrm = new TMainFrm;
+    if (!MainFrm->ListBox2) {
+        auto* page = new QWidget(MainFrm);
+        MainFrm->BuildCommLogPage(page);
+        MainFrm->init_language_commlog();
+    }
+    if (!MainFrm->ScrewPanel3) MainFrm->ScrewPanel3 = new TScrewPanel(MainFrm);
+    if (!MainFrm->TabbedNotebook1) MainFrm->TabbedNotebook1 = new QTabWidget(MainFrm);
+    if (!MainFrm->Panel129) MainFrm->Panel129 = new QFrame(MainFrm);
+    if (!MainFrm->Image1Movie) {
+        auto* buffer = new QBuffer(MainFrm);
+        buffer->setData(TinyAnimatedGif());
+        buffer->open(QIODevice::ReadOnly);
+        MainFrm->Image1Movie = new QMovie(buffer, "gif", MainFrm);
+    }
+    if (!ccTfrm) ccTfrm = new TccTfrm;
+}
+
+inline QStringList LogLines() {
+    QStringList lines;
+    for (int i = 0; i < MainFrm->ListBox2->count(); ++i)
+        lines << MainFrm->ListBox2->item(i)->text();
+    return lines;
+}
+
+inline bool BusyShown() {
+    return !MainFrm->ScrewPanel3->isEnabled() && !MainFrm->TabbedNotebook1->isEnabled() &&
+           !MainFrm->Panel129->isEnabled();
+}
+
+inline bool BusyOff() {
+    return MainFrm->ScrewPanel3->isEnabled() && MainFrm->TabbedNotebook1->isEnabled() &&
+           MainFrm->Panel129->isEnabled();
+}
+
+class LinkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EnsureWindows();
+        sim = std::make_unique<SimSelector>();
+        TComPort::RegisterVirtualPort(SimPort, sim.get());
+        ccTfrm->ComPort1->Close();
+        ccTfrm->ComPort1->SetBaudRate(9600);
+        ccTfrm->ComPort1->SetPort(SimPort);
+        ccTfrm->ComPort1->Open();
+        MainFrm->TerminalOn = 1;
+        MainFrm->CheckBox162->setChecked(false);
+        MainFrm->ListBox2->clear();
+        MainFrm->AccessMasks = {0xFF, 0xFF, 0xFF, 0xFF};
+        MainFrm->UnlockFlags = 0;
+        MainFrm->SkipPinCheck = 0;
+        MainFrm->EnteredPin.clear();
+        DeviceAddress = 2;
+        MessageScript::Clear();
+        // A box nobody scripted is answered with its default button.
+        MessageScript::SetAutoAnswer(true);
+        TPasswordDlg::ClearScript();
+    }
+
+    void TearDown() override {
+        MainFrm->CheckBox162->setChecked(false);
+        ccTfrm->ComPort1->Close();
+        TComPort::RegisterVirtualPort(SimPort, nullptr);
+        // Whatever the simulated selector still had under way is gone.
+        ccTfrm->Delay(1);
+        sim.reset();
+        MessageScript::Clear();
+        MessageScript::SetAutoAnswer(false);
+        TPasswordDlg::ClearScript();
+    }
+
+    std::unique_ptr<SimSelector> sim;
+};
+
+} // namespace linktest

@@ -1,0 +1,217 @@
+// The Comm. log page: the list cap, the colours, "Clear log", "Log to file"
+// and the masking of secrets in the log.
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include "LinkFixture.h"
+#include "widgets/ResourceLocalizer.core.h"
+
+using namespace linktest;
+
+namespace {
+
+class LogTest : public LinkTest {
+protected:
+    void SetUp() override {
+        LinkTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        savedProgramDir = MainFrm->ProgramDir;
+        MainFrm->ProgramDir = dir.path();
+    }
+    void TearDown() override {
+        LinkTest::TearDown();
+        MainFrm->ProgramDir = savedProgramDir;
+    }
+    QByteArray LogFileBytes() const {
+        QFile f(QDir(dir.path()).filePath("log.txt"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
+    QTemporaryDir dir;
+    QString savedProgramDir;
+};
+
+// Paints one line through the list's delegate and counts the pixels that are
+// clearly blue and clearly red.
+std::pair<int, int> PaintedColours(const QString& text) {
+    QImage image(300, 16, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, 300, 16);
+        option.font = MainFrm->ListBox2->font();
+        option.state = QStyle::State_Enabled;
+        QListWidget list;
+        list.addItem(text);
+        MainFrm->ListBox2->itemDelegate()->paint(&painter, option, list.model()->index(0, 0));
+    }
+    int blue = 0, red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.blue() > 150 && c.red() < 100 && c.green() < 100) ++blue;
+            if (c.red() > 150 && c.blue() < 100 && c.green() < 100) ++red;
+        }
+    return {blue, red};
+}
+
+} // namespace
+
+TEST_F(LogTest, The2002ndLineRemovesTheFirst) {
+    for (int i = 1; i <= 2002; ++i)
+        MainFrm->LogLine(QStringLiteral("-> %1").arg(i));
+    const QStringList lines = LogLines();
+    ASSERT_EQ(lines.size(), 2001);
+    EXPECT_EQ(lines.first(), "-> 2");
+    EXPECT_EQ(lines.last(), "-> 2002");
+    EXPECT_EQ(MainFrm->ListBox2->currentRow(), 2000);
+}
+
+TEST_F(LogTest, ReceivedLinesAreBlueSentLinesRed) {
+    const auto [replyBlue, replyRed] = PaintedColours("<- 01000200FD");
+    EXPECT_GT(replyBlue, 10);
+    EXPECT_EQ(replyRed, 0);
+    const auto [sentBlue, sentRed] = PaintedColours("-> 020001FEFF");
+    EXPECT_GT(sentRed, 10);
+    EXPECT_EQ(sentBlue, 0);
+}
+
+TEST_F(LogTest, ListHasFixedItemHeightAndFixedPitchFont) {
+    QStyleOptionViewItem option;
+    EXPECT_EQ(MainFrm->ListBox2->itemDelegate()->sizeHint(option, QModelIndex()).height(), 16);
+    EXPECT_EQ(MainFrm->ListBox2->font().pixelSize(), 12);
+    EXPECT_TRUE(MainFrm->ListBox2->font().fixedPitch());
+}
+
+TEST_F(LogTest, LogToFileTickedTwiceEmptiesTheFileAgain) {
+    MainFrm->LogLine("-> before");
+    MainFrm->CheckBox162->setChecked(true);
+    MainFrm->LogLine("-> 020001FEFF");
+    MainFrm->LogLine("<- 01000200FD");
+    EXPECT_EQ(LogFileBytes(), "-> 020001FEFF\r\n<- 01000200FD\r\n");
+
+    MainFrm->CheckBox162->setChecked(false);
+    MainFrm->LogLine("-> not copied");
+    EXPECT_EQ(LogFileBytes(), "-> 020001FEFF\r\n<- 01000200FD\r\n");
+
+    MainFrm->CheckBox162->setChecked(true);
+    EXPECT_EQ(LogFileBytes(), "");
+    MainFrm->LogLine("-> again");
+    EXPECT_EQ(LogFileBytes(), "-> again\r\n");
+    EXPECT_TRUE(MessageScript::Shown().isEmpty());
+}
+
+TEST_F(LogTest, ExchangeIsCopiedToTheFile) {
+    MainFrm->CheckBox162->setChecked(true);
+    QByteArray reply;
+    ASSERT_EQ(ccTfrm->Transaction(2, "FE", false, true, 10, reply), 0);
+    EXPECT_EQ(LogFileBytes(), "-> 020001FEFF\r\n<- 01000200FD\r\n");
+}
+
+TEST_F(LogTest, FileThatCannotBeCreatedIsReportedAndTheBoxUnticked) {
+    MainFrm->ProgramDir = QDir(dir.path()).filePath("missing-folder");
+    MainFrm->CheckBox162->setChecked(true);
+    ASSERT_EQ(MessageScript::Shown().size(), 1);
+    EXPECT_TRUE(MessageScript::Last().contains("log.txt"));
+    EXPECT_FALSE(MainFrm->CheckBox162->isChecked());
+    MainFrm->LogLine("-> 020001FEFF"); // the list goes on, no further box
+    EXPECT_EQ(LogLines(), QStringList({"-> 020001FEFF"}));
+    EXPECT_EQ(MessageScript::Shown().size(), 1);
+    EXPECT_FALSE(QFile::exists(QDir(MainFrm->ProgramDir).filePath("log.txt")));
+}
+
+TEST_F(LogTest, ClearLogAsksFirst) {
+    MainFrm->LogLine("-> 020001FEFF");
+    MessageScript::Push(QMessageBox::Cancel);
+    MainFrm->Button1->click();
+    EXPECT_EQ(MessageScript::Last(), LoadText(213));
+    EXPECT_EQ(LogLines().size(), 1);
+    MessageScript::Push(QMessageBox::Ok);
+    MainFrm->Button1->click();
+    EXPECT_TRUE(LogLines().isEmpty());
+}
+
+TEST_F(LogTest, Captions) {
+    MainFrm->init_language_commlog();
+    EXPECT_EQ(MainFrm->Button2->text(), LoadText(238));
+    EXPECT_EQ(MainFrm->Button1->text(), LoadText(66));
+    EXPECT_EQ(MainFrm->CheckBox162->text(), LoadText(174));
+    EXPECT_EQ(MainFrm->ListBox2->objectName(), "ListBox2");
+    EXPECT_EQ(MainFrm->Edit1->objectName(), "Edit1");
+    EXPECT_EQ(MainFrm->CheckBox162->objectName(), "CheckBox162");
+}
+
+TEST(LogCaptions, EnglishTexts) {
+    EnsureWindows();
+    const int saved = LanguageBase;
+    LanguageBase = 1000;
+    MainFrm->init_language_commlog();
+    EXPECT_EQ(MainFrm->Button2->text(), "Send command");
+    EXPECT_EQ(MainFrm->Button1->text(), "Clear log");
+    EXPECT_EQ(MainFrm->CheckBox162->text(), "Log to file");
+    LanguageBase = saved;
+    MainFrm->init_language_commlog();
+}
+
+namespace {
+
+struct SecretCase {
+    const char* name;
+    const char* body;    // header and data, hex
+    const char* logLine; // the request as logged
+    const char* secret;  // hex that must appear nowhere
+};
+
+class SecretTest : public LogTest, public ::testing::WithParamInterface<SecretCase> {};
+
+} // namespace
+
+TEST_P(SecretTest, SecretBytesAreMaskedInListAndFile) {
+    const SecretCase& c = GetParam();
+    MainFrm->CheckBox162->setChecked(true);
+    QByteArray reply;
+    ccTfrm->Transaction(2, Hex(c.body), true, true, 10, reply);
+    const QStringList lines = LogLines();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.first(), c.logLine);
+    for (const QString& line : lines)
+        EXPECT_FALSE(line.contains(c.secret)) << line.toStdString();
+    EXPECT_FALSE(LogFileBytes().contains(c.secret));
+    EXPECT_TRUE(LogFileBytes().startsWith(QByteArray(c.logLine) + "\r\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Log, SecretTest,
+    ::testing::Values(SecretCase{"EnterPin", "DA12345678", "-> 020401DA**********", "12345678"},
+                      SecretCase{"NewPin", "DB87654321", "-> 020401DB**********", "87654321"},
+                      SecretCase{"FactoryResponse", "FF01A1B2C3D4E5F6",
+                                 "-> 020701FF****************", "A1B2C3D4E5F6"}),
+    [](const ::testing::TestParamInfo<SecretCase>& info) { return std::string(info.param.name); });
+
+TEST_F(LogTest, OtherFramesStayInTheClear) {
+    QByteArray reply;
+    ccTfrm->Transaction(2, Hex("FF00"), true, true, 10, reply); // factory challenge
+    ccTfrm->Transaction(2, Hex("FF02077404"), true, true, 10, reply);
+    const QStringList lines = LogLines();
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0], "-> 020101FF00FD");
+    EXPECT_TRUE(lines[1].startsWith("<- 010602")); // the challenge reply in the clear
+    EXPECT_EQ(lines[2], "-> 020401FF0207740479");
+}
+
+TEST_F(LogTest, BusyPictureStandsStillAfterEnd) {
+    MainFrm->BusyBegin();
+    EXPECT_TRUE(BusyShown());
+    EXPECT_EQ(MainFrm->Image1Movie->state(), QMovie::Running);
+    EXPECT_EQ(MainFrm->Image1Movie->speed(), 50);
+    MainFrm->BusyEnd();
+    EXPECT_TRUE(BusyOff());
+    EXPECT_NE(MainFrm->Image1Movie->state(), QMovie::Running);
+}
