@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QFile>
 #include <QList>
 
 namespace {
@@ -14,25 +13,10 @@ struct ScriptState {
 };
 
 ScriptState& state() {
-    static ScriptState s = [] {
-        ScriptState init;
-        init.autoAnswer = qgetenv("QV_MESSAGE_AUTO") == "1";
-        return init;
-    }();
+    static ScriptState s;
     return s;
 }
 
-void logText(const QString& text) {
-    const QString path = qEnvironmentVariable("QV_MESSAGE_LOG");
-    if (path.isEmpty()) return;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return;
-    QString line = text;
-    line.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    line.replace(QLatin1String("\r\n"), QLatin1String("\\n"));
-    line.replace(QLatin1Char('\n'), QLatin1String("\\n"));
-    file.write(line.toUtf8() + '\n');
-}
 
 QMessageBox::Icon iconOf(TMsgDlgType type) {
     switch (type) {
@@ -86,7 +70,6 @@ QMessageBox::StandardButton escapeOf(TMsgButtons buttons) {
 QMessageBox::StandardButton MessageDlg(const QString& text, TMsgDlgType type, TMsgButtons buttons) {
     ScriptState& s = state();
     s.shown.append(text);
-    logText(text);
     if (!s.answers.isEmpty()) return s.answers.takeFirst();
     if (s.autoAnswer) return defaultOf(buttons);
 

@@ -1,13 +1,6 @@
 #pragma once
 // The program's message boxes: four kinds and four button sets. A test can
 // script the answers of the next boxes and read the texts that were shown.
-//
-// For tests that run the whole program as a separate process: with the
-// environment variable QV_MESSAGE_AUTO=1 every box is answered with its
-// default button (OK or Yes) without being shown, and QV_MESSAGE_LOG=<file>
-// appends the text of every box to that file, one line each (line breaks of
-// a text written as "\n", a backslash as "\\"). Without them the program
-// shows the real boxes.
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>

@@ -84,19 +84,6 @@ TEST_F(MessagesTest, RealBoxShowsIconTextAndButtons) {
     EXPECT_EQ(MessageScript::Shown().size(), 4);
 }
 
-TEST_F(MessagesTest, TextsGoToTheLogFileNamedByTheEnvironment) {
-    QTemporaryDir dir;
-    const QString log = dir.filePath("boxes.txt");
-    qputenv("QV_MESSAGE_LOG", log.toLocal8Bit());
-    MessageScript::Push(QMessageBox::Ok);
-    MessageScript::Push(QMessageBox::Yes);
-    MessageDlg("first\r\nsecond", TMsgDlgType::Information, TMsgButtons::OK);
-    MessageDlg("C:\\dir", TMsgDlgType::Confirmation, TMsgButtons::YesNo);
-    qunsetenv("QV_MESSAGE_LOG");
-    QFile f(log);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("first\\nsecond\nC:\\\\dir\n"));
-}
 
 class Thrower : public QObject {
 public:
