@@ -1,9 +1,340 @@
 #include "exchange/ParsFrm.h"
 
+#include <QDir>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyledItemDelegate>
+
+#include "editor/MainFrm.h"
+#include "exchange/TemplateFill.core.h"
+#include "platform/Errors.core.h"
+
 TParsFrm* ParsFrm = nullptr;
+
+namespace {
+
+constexpr int NodeDataRole = Qt::UserRole + 1;
+constexpr int NodeStateRole = Qt::UserRole + 2;
+
+// Gives the tree access to the delegate's own option setup, so that the
+// decoration rectangle is the one the delegate paints.
+class TStateDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void Init(QStyleOptionViewItem* option, const QModelIndex& index) const {
+        initStyleOption(option, index);
+    }
+};
+
+// The three state pictures: an empty box, a box with a check mark, a box
+// with a grey cross.
+QPixmap StatePicture(int state) {
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(QColor(64, 64, 64), 1));
+    p.setBrush(state == 3 ? QColor(236, 236, 236) : QColor(Qt::white));
+    p.drawRect(2, 2, 11, 11);
+    if (state == 2) {
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setPen(QPen(QColor(0, 0, 0), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        const QPointF tick[3] = {{4.5, 8.0}, {7.0, 10.5}, {11.5, 4.5}};
+        p.drawPolyline(tick, 3);
+    } else if (state == 3) {
+        p.setPen(QPen(QColor(150, 150, 150), 2));
+        p.drawLine(5, 5, 10, 10);
+        p.drawLine(10, 5, 5, 10);
+    }
+    return pm;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- TParsTreeView
+
+TParsTreeView::TParsTreeView(QWidget* parent) : QTreeWidget(parent) {
+    setItemDelegate(new TStateDelegate(this));
+}
+
+QRect TParsTreeView::StatePictureRect(QTreeWidgetItem* Node) const {
+    if (!Node) return {};
+    const QModelIndex index = indexFromItem(Node, 0);
+    if (!index.isValid()) return {};
+    const QRect cell = visualRect(index);
+    if (cell.isEmpty()) return {};
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = cell;
+    static_cast<TStateDelegate*>(itemDelegate())->Init(&option, index);
+    return style()->subElementRect(QStyle::SE_ItemViewItemDecoration, &option, this);
+}
+
+// ---------------------------------------------------------------- TParsFrm
 
 TParsFrm::TParsFrm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TParsFrm"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(290, 427);
+    for (int s = 1; s <= 3; ++s)
+        ImageList1[s] = StatePicture(s);
+
+    TreeView1 = new TParsTreeView(this);
+    TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setGeometry(8, 8, 274, 374);
+    TreeView1->setHeaderHidden(true);
+    TreeView1->setColumnCount(1);
+    TreeView1->setIconSize(QSize(16, 16));
+    TreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    TreeView1->viewport()->installEventFilter(this);
+
+    Button1 = new QPushButton(QStringLiteral("OK"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(48, 392, 88, 27);
+    Button1->setDefault(true);
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+
+    Button2 = new QPushButton(QStringLiteral("Cancel"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setGeometry(154, 392, 88, 27);
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->hide();
+
+    ECXMLParser1.DefaultLargeTokenizer = false;
+    ECXMLParser1.OnLoaded = [this](TECXMLParser* sender) { ECXMLParser1Loaded(sender); };
 }
 
+// The chooser keeps the texts of its layout; its caption is set by each caller.
 void TParsFrm::init_language() {}
+
+QTreeWidgetItem* TParsFrm::Node(int Index) const {
+    return Index >= 0 && Index < m_nodes.size() ? m_nodes[Index] : nullptr;
+}
+
+TXMLItem* TParsFrm::NodeItem(const QTreeWidgetItem* Node) {
+    return Node ? static_cast<TXMLItem*>(Node->data(0, NodeDataRole).value<void*>()) : nullptr;
+}
+
+int TParsFrm::NodeState(const QTreeWidgetItem* Node) {
+    return Node ? Node->data(0, NodeStateRole).toInt() : 0;
+}
+
+void TParsFrm::SetNodeState(QTreeWidgetItem* Node, int State) {
+    if (!Node) return;
+    Node->setData(0, NodeStateRole, State);
+    Node->setIcon(0, State >= 1 && State <= 3 ? QIcon(ImageList1[State]) : QIcon());
+}
+
+TXMLItem* TParsFrm::ItemByAddress(const QByteArray& AddressText) const {
+    const quint16 index = FindNodeByAddress(AddressText);
+    return index == NoNode ? nullptr : NodeItem(m_nodes[index]);
+}
+
+// Levels of items below the root.
+static int TreeDepth(const TXMLItem* root) {
+    int depth = 0;
+    QList<QPair<const TXMLItem*, int>> stack{{root, 0}};
+    while (!stack.isEmpty()) {
+        const auto [item, level] = stack.takeLast();
+        depth = qMax(depth, level);
+        for (int i = 0; i < item->Count(); ++i)
+            stack.append({item->GetItem(i), level + 1});
+    }
+    return depth;
+}
+
+void TParsFrm::LoadXmlFile(const QString& FileName) {
+    {
+        // The tree view cannot show arbitrarily deep nesting: such a file is
+        // refused before the document is replaced.
+        TECXMLParser probe;
+        probe.LoadFromFile(FileName);
+        if (TreeDepth(probe.GetXMLItem()) > MaxTreeDepth)
+            throw EFileError(
+                QStringLiteral("\"%1\": the elements are nested more than %2 levels deep")
+                    .arg(FileName)
+                    .arg(MaxTreeDepth));
+    }
+    ECXMLParser1.LoadFromFile(FileName); // OnLoaded rebuilds the tree
+    TreeView1->expandAll();
+    for (QTreeWidgetItem* node : std::as_const(m_nodes)) {
+        const TXMLItem* item = NodeItem(node);
+        if (item && !item->Text().isEmpty()) {
+            SetNodeState(node, StateChosen);
+            if (QTreeWidgetItem* parent = node->parent()) {
+                SetNodeState(parent, StateChosen);
+                if (QTreeWidgetItem* grand = parent->parent()) SetNodeState(grand, StateChosen);
+            }
+        } else {
+            SetNodeState(node, StateUnavailable);
+        }
+    }
+    if (!m_nodes.isEmpty()) SetNodeState(m_nodes.first(), StateChosen);
+}
+
+void TParsFrm::ECXMLParser1Loaded(TECXMLParser*) {
+    // Every item of the document is new: the old nodes refer to freed items.
+    TreeView1->clear();
+    m_nodes.clear();
+    RebuildTree(nullptr);
+}
+
+void TParsFrm::RebuildTree(TXMLItem* KeepItem) {
+    if (!KeepItem && TreeView1->currentItem()) KeepItem = NodeItem(TreeView1->currentItem());
+    TreeView1->clear();
+    m_nodes.clear();
+    QTreeWidgetItem* keep = AddItemNodes(ECXMLParser1.GetXMLItem(), nullptr, KeepItem);
+    TreeView1->expandAll();
+    QTreeWidgetItem* select = keep ? keep : Node(0);
+    if (select) TreeView1->setCurrentItem(select);
+}
+
+QTreeWidgetItem* TParsFrm::AddItemNodes(TXMLItem* Item, QTreeWidgetItem* ParentNode,
+                                        TXMLItem* Target) {
+    if (!Item) return nullptr;
+    QTreeWidgetItem* result = nullptr;
+    // Depth first, children in order, without recursion (deep documents).
+    struct Pending {
+        TXMLItem* item;
+        QTreeWidgetItem* parent;
+    };
+    QList<Pending> stack{{Item, ParentNode}};
+    while (!stack.isEmpty()) {
+        const Pending p = stack.takeLast();
+        auto* node = p.parent ? new QTreeWidgetItem(p.parent) : new QTreeWidgetItem(TreeView1);
+        node->setText(0, QString::fromLatin1(GetItemParam(p.item, "caption")));
+        node->setData(0, NodeDataRole, QVariant::fromValue<void*>(p.item));
+        SetNodeState(node, StateUnchosen);
+        m_nodes.append(node);
+        if (p.item == Target && !result) result = node;
+        for (int i = p.item->Count() - 1; i >= 0; --i)
+            stack.append({p.item->GetItem(i), node});
+    }
+    return result;
+}
+
+QByteArray TParsFrm::GetItemParam(const TXMLItem* Item, const QByteArray& Name) const {
+    if (!Item) return QByteArray();
+    const QByteArrayList& params = Item->Params();
+    if (!params.isEmpty()) {
+        for (const QByteArray& line : params)
+            if (line.contains(Name)) return line.mid(line.indexOf('=') + 1);
+        return params.last();
+    }
+    return Item->Name() == "MachineData" ? QByteArray("All data") : QByteArray();
+}
+
+quint16 TParsFrm::FindNodeByAddress(const QByteArray& AddressText) const {
+    const int count = qMin<int>(m_nodes.size(), NoNode);
+    for (int i = 0; i < count; ++i)
+        if (GetItemParam(NodeItem(m_nodes[i]), "address") == AddressText) return quint16(i);
+    return NoNode;
+}
+
+void TParsFrm::ToggleNodeState(QTreeWidgetItem* Node, int A, int B) {
+    if (!Node) return;
+    const int state = NodeState(Node);
+    int next;
+    if (state == A)
+        next = B;
+    else if (state == B)
+        next = A;
+    else
+        return;
+    SetNodeState(Node, next);
+    // The subtree in tree order.
+    QList<QTreeWidgetItem*> stack;
+    for (int i = Node->childCount() - 1; i >= 0; --i)
+        stack.append(Node->child(i));
+    while (!stack.isEmpty()) {
+        QTreeWidgetItem* d = stack.takeLast();
+        const TXMLItem* item = NodeItem(d);
+        if ((item && !item->Text().isEmpty()) || NodeState(d) != StateUnavailable) {
+            SetNodeState(d, next);
+            SetNodeState(d->parent(), next);
+        }
+        for (int i = d->childCount() - 1; i >= 0; --i)
+            stack.append(d->child(i));
+    }
+}
+
+void TParsFrm::TreeView1Click(const QPoint& Pos) {
+    QTreeWidgetItem* node = TreeView1->itemAt(Pos);
+    if (!node || !TreeView1->StatePictureRect(node).contains(Pos)) return;
+    TreeView1->setCurrentItem(node);
+    ToggleNodeState(TreeView1->currentItem(), StateUnchosen, StateChosen);
+}
+
+bool TParsFrm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == TreeView1->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton) TreeView1Click(mouse->position().toPoint());
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TParsFrm::showEvent(QShowEvent* event) {
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+void TParsFrm::FormShow() {
+    TreeView1->expandAll();
+}
+
+void TParsFrm::Button1Click() {
+    for (QTreeWidgetItem* node : std::as_const(m_nodes)) {
+        if (NodeState(node) == StateChosen) continue;
+        if (TXMLItem* item = NodeItem(node)) item->SetText(QByteArray());
+        SetNodeState(node, StateUnavailable);
+    }
+    accept();
+}
+
+void TParsFrm::Button2Click() {
+    reject();
+}
+
+QString TParsFrm::TemplateFolder() const {
+    if (MainFrm && !MainFrm->ProgramDir.isEmpty()) return MainFrm->ProgramDir;
+    return QDir::currentPath();
+}
+
+void TParsFrm::SaveSelectedSections(const QString& FileName) {
+    const QByteArrayList templateLines =
+        ReadTextFileLines(JoinDirFile(TemplateFolder(), QStringLiteral("template.xml")));
+    const QString output = XmlFileNameFor(FileName);
+    ListBox1->clear();
+    QByteArrayList lines;
+    for (const QByteArray& line : templateLines) {
+        if (!line.contains("Data caption")) {
+            lines.append(line);
+            continue;
+        }
+        const qsizetype at = line.indexOf("0x0");
+        if (at < 0) continue; // a data line without an address has no node
+        const qsizetype quote = line.indexOf('"', at);
+        const QByteArray address = line.mid(at, quote < 0 ? -1 : quote - at);
+        const quint16 index = FindNodeByAddress(address);
+        if (index == NoNode || NodeState(m_nodes[index]) != StateChosen) continue;
+        qsizetype cut = line.indexOf("</Data>");
+        if (cut < 0) {
+            const qsizetype gt = line.indexOf('>');
+            cut = gt < 0 ? line.size() : gt + 1;
+        }
+        lines.append(line.left(cut) + NodeItem(m_nodes[index])->Text() + "</Data>");
+    }
+    for (const QByteArray& line : std::as_const(lines))
+        ListBox1->addItem(QString::fromLatin1(line));
+    WriteFilledTemplate(lines, output);
+}

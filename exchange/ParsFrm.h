@@ -1,11 +1,96 @@
 #pragma once
+// The section chooser: holds the program's one XML document, shows it as a
+// tree of sections with state pictures (1 not chosen, 2 chosen, 3 not
+// available), and writes coin selector XML files from template.xml.
+#include <QByteArray>
 #include <QDialog>
+#include <QList>
+#include <QPixmap>
+#include <QTreeWidget>
+
+#include "exchange/XMLParser.core.h"
+
+class QListWidget;
+class QPushButton;
+
+// The tree view of the chooser; tells where a node's state picture is.
+class TParsTreeView : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit TParsTreeView(QWidget* parent = nullptr);
+    // The state picture's rectangle in viewport coordinates (empty when the
+    // node is not shown).
+    QRect StatePictureRect(QTreeWidgetItem* Node) const;
+};
 
 class TParsFrm : public QDialog {
     Q_OBJECT
 public:
+    static constexpr quint16 NoNode = 60000;
+    // Deepest nesting below the root that LoadXmlFile accepts.
+    static constexpr int MaxTreeDepth = 1000;
+    enum : int { StateUnchosen = 1, StateChosen = 2, StateUnavailable = 3 };
+
     explicit TParsFrm(QWidget* parent = nullptr);
     void init_language();
+
+    TParsTreeView* TreeView1 = nullptr;
+    TECXMLParser ECXMLParser1;
+    QPixmap ImageList1[4];           // state pictures 1 to 3 (index 0 unused)
+    QPushButton* Button1 = nullptr;  // OK
+    QPushButton* Button2 = nullptr;  // Cancel
+    QListWidget* ListBox1 = nullptr; // hidden: the lines of the last template filling
+
+    // Loads the file into the document, rebuilds the tree and sets the node
+    // states (items with text: the node, its parent and grandparent chosen;
+    // others not available; the root chosen). File errors (also for a file
+    // nested deeper than MaxTreeDepth) reach the caller and leave the tree and
+    // the document as they were.
+    void LoadXmlFile(const QString& FileName);
+    // Rebuilds the tree from the document and selects KeepItem's node (or the
+    // selected node's item when KeepItem is none, else the first node).
+    // Call it after changing the document's structure.
+    void RebuildTree(TXMLItem* KeepItem);
+    QTreeWidgetItem* AddItemNodes(TXMLItem* Item, QTreeWidgetItem* ParentNode, TXMLItem* Target);
+    // Attributes: the value of the first "name=value" line that contains Name
+    // anywhere, else the last line as it stands; no attributes: "All data"
+    // for MachineData, else empty.
+    QByteArray GetItemParam(const TXMLItem* Item, const QByteArray& Name) const;
+    // Position in tree order (0 = root) of the first node whose item's
+    // "address" equals AddressText exactly; NoNode (60000) when none.
+    quint16 FindNodeByAddress(const QByteArray& AddressText) const;
+    quint16 FindNodeByAddress(const QString& AddressText) const {
+        return FindNodeByAddress(AddressText.toLatin1());
+    }
+    void ToggleNodeState(QTreeWidgetItem* Node, int A, int B);
+    void FormShow();
+    void Button1Click();
+    void Button2Click();
+    // The template filling of File Save: ProgramDir/template.xml with the
+    // texts of the chosen items, written to FileName with ".xml".
+    void SaveSelectedSections(const QString& FileName);
+    void ECXMLParser1Loaded(TECXMLParser* Sender);
+    // A click in the tree at a viewport position: toggles the node when its
+    // state picture was hit.
+    void TreeView1Click(const QPoint& Pos);
+
+    // The nodes in tree order (root first), and their item and state.
+    int NodeCount() const { return int(m_nodes.size()); }
+    QTreeWidgetItem* Node(int Index) const;
+    const QList<QTreeWidgetItem*>& Nodes() const { return m_nodes; }
+    static TXMLItem* NodeItem(const QTreeWidgetItem* Node);
+    static int NodeState(const QTreeWidgetItem* Node);
+    void SetNodeState(QTreeWidgetItem* Node, int State);
+    // The item of the node for AddressText, nullptr when none.
+    TXMLItem* ItemByAddress(const QByteArray& AddressText) const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QString TemplateFolder() const;
+    QList<QTreeWidgetItem*> m_nodes;
 };
 
 extern TParsFrm* ParsFrm;

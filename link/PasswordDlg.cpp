@@ -1,9 +1,175 @@
 #include "link/PasswordDlg.h"
 
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QVBoxLayout>
+#include <deque>
+
+#include "platform/Messages.h"
+#include "widgets/ResourceLocalizer.core.h"
+
 TPasswordDlg* PasswordDlg = nullptr;
+
+namespace {
+
+// Shows every character of a password edit as "*".
+class StarPasswordStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option = nullptr,
+                  const QWidget* widget = nullptr,
+                  QStyleHintReturn* returnData = nullptr) const override {
+        if (hint == SH_LineEdit_PasswordCharacter) return '*';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+struct Script {
+    bool active = false;
+    std::deque<QString> answers;
+    int shown = 0;
+};
+
+Script& script() {
+    static Script s;
+    return s;
+}
+
+bool IsHexText(const QString& text) {
+    for (QChar c : text) {
+        const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        const bool letter = c >= QLatin1Char('A') && c <= QLatin1Char('F');
+        if (!digit && !letter) return false;
+    }
+    return true;
+}
+
+} // namespace
 
 TPasswordDlg::TPasswordDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TPasswordDlg"));
+    setWindowTitle(QStringLiteral("Password Dialog"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::CustomizeWindowHint);
+    setModal(true);
+
+    Password = new QLineEdit(this);
+    Password->setObjectName(QStringLiteral("Password"));
+    Password->setEchoMode(QLineEdit::Password);
+    auto* style = new StarPasswordStyle;
+    style->setParent(this);
+    Password->setStyle(style);
+    connect(Password, &QLineEdit::textEdited, this, [this] { MakeUpper(); });
+
+    OKBtn = new QPushButton(QStringLiteral("OK"), this);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    OKBtn->setDefault(true);
+    OKBtn->setAutoDefault(true);
+    connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
+
+    CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    CancelBtn->setAutoDefault(false);
+    connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OKBtn);
+    buttons->addWidget(CancelBtn);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Password);
+    layout->addLayout(buttons);
+    setFixedSize(233, 96);
 }
 
-void TPasswordDlg::init_language() {}
+void TPasswordDlg::init_language() {
+    setWindowTitle(LoadText(115));
+}
+
+void TPasswordDlg::MakeUpper() {
+    const QString upper = Password->text().toUpper();
+    if (upper == Password->text()) return;
+    const int pos = Password->cursorPosition();
+    Password->setText(upper);
+    Password->setCursorPosition(pos);
+}
+
+QString TPasswordDlg::Text() const {
+    return Password->text().toUpper();
+}
+
+void TPasswordDlg::FormShow() {
+    Password->clear();
+    ++script().shown;
+}
+
+void TPasswordDlg::OKBtnClick() {
+    const int required = windowTitle() == LoadText(115) ? 12 : 8;
+    const QString text = Text();
+    if (text.size() != required) {
+        MessageDlg(LoadText(161), TMsgDlgType::Error, TMsgButtons::OK);
+        return;
+    }
+    if (!IsHexText(text)) {
+        MessageDlg(LoadText(160), TMsgDlgType::Error, TMsgButtons::OK);
+        return;
+    }
+    accept();
+}
+
+void TPasswordDlg::CancelBtnClick() {
+    reject();
+}
+
+void TPasswordDlg::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - rect().center());
+        FormShow();
+        Password->setFocus();
+    }
+    QDialog::showEvent(event);
+}
+
+int TPasswordDlg::exec() {
+    Script& s = script();
+    if (!s.active) return QDialog::exec();
+    setResult(Rejected);
+    FormShow();
+    while (!s.answers.empty()) {
+        const QString answer = s.answers.front();
+        s.answers.pop_front();
+        if (answer.isNull()) {
+            CancelBtnClick();
+            return Rejected;
+        }
+        Password->setText(answer);
+        MakeUpper();
+        OKBtnClick();
+        if (result() == Accepted) return Accepted;
+    }
+    CancelBtnClick();
+    return Rejected;
+}
+
+void TPasswordDlg::ScriptAnswers(const QStringList& answers) {
+    Script& s = script();
+    s.active = true;
+    for (const QString& a : answers)
+        s.answers.push_back(a);
+}
+
+void TPasswordDlg::ClearScript() {
+    Script& s = script();
+    s.active = false;
+    s.answers.clear();
+    s.shown = 0;
+}
+
+int TPasswordDlg::ShownCount() {
+    return script().shown;
+}

@@ -1,0 +1,84 @@
+#include "exchange/TemplateFill.core.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "platform/Errors.core.h"
+
+QByteArrayList ReadTextFileLines(const QString& FileName) {
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        const QFileInfo info(FileName);
+        if (info.exists() && !info.isDir()) throw EFileError(QStringLiteral("File access denied"));
+        throw EFileError(QStringLiteral("File not found"));
+    }
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) throw EFileError(QStringLiteral("Read error"));
+    QByteArrayList lines;
+    qsizetype start = 0;
+    while (start < data.size()) {
+        qsizetype lf = data.indexOf('\n', start);
+        const qsizetype next = lf < 0 ? data.size() : lf + 1;
+        if (lf < 0) lf = data.size();
+        qsizetype end = lf;
+        if (end > start && data[end - 1] == '\r') --end;
+        lines.append(data.mid(start, end - start));
+        start = next;
+    }
+    if (lines.isEmpty()) lines.append(QByteArray());
+    return lines;
+}
+
+void RemoveEmptyGroups(QByteArrayList& Lines) {
+    for (int pass = 0; pass < 4; ++pass) {
+        qsizetype i = 0;
+        qsizetype last = Lines.size() - 1;
+        while (i < last) {
+            if (Lines[i].contains("<Group caption") && Lines[i + 1].contains("</Group>")) {
+                Lines.remove(i, 2);
+                last -= 2;
+            }
+            ++i;
+        }
+    }
+}
+
+QByteArray FilledTemplateBytes(const QByteArrayList& Lines) {
+    QByteArray out;
+    if (Lines.isEmpty()) return out;
+    if (Lines.size() == 3) return Lines[2] + "\r\n";
+    for (const QByteArray& line : Lines) {
+        out += line;
+        out += "\r\n";
+    }
+    return out;
+}
+
+void WriteFilledTemplate(QByteArrayList& Lines, const QString& FileName) {
+    RemoveEmptyGroups(Lines);
+    const QByteArray bytes = FilledTemplateBytes(Lines);
+    QSaveFile file(FileName);
+    file.setDirectWriteFallback(true);
+    const QFileInfo info(FileName);
+    if (!info.absoluteDir().exists()) throw EFileError(QStringLiteral("Path not found"));
+    if (info.isDir() || !file.open(QIODevice::WriteOnly))
+        throw EFileError(QStringLiteral("File access denied"));
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        throw EFileError(QStringLiteral("File access denied"));
+}
+
+QString XmlFileNameFor(const QString& FileName) {
+    qsizetype sep =
+        qMax(FileName.lastIndexOf(QLatin1Char('/')), FileName.lastIndexOf(QDir::separator()));
+    const qsizetype dot = FileName.lastIndexOf(QLatin1Char('.'));
+    if (dot > sep) return FileName.left(dot) + QStringLiteral(".xml");
+    return FileName + QStringLiteral(".xml");
+}
+
+QString JoinDirFile(const QString& Dir, const QString& Name) {
+    if (Dir.isEmpty()) return Name;
+    if (Dir.endsWith(QLatin1Char('/')) || Dir.endsWith(QDir::separator())) return Dir + Name;
+    return Dir + QDir::separator() + Name;
+}

@@ -1,0 +1,295 @@
+// Finding the selector on the serial ports and identifying it.
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QTabWidget>
+
+#include <initializer_list>
+
+#include "editor/MainFrm.h"
+#include "link/ccTfrm.h"
+#include "platform/ComPort.h"
+#include "platform/IniFile.core.h"
+#include "platform/Messages.h"
+#include "tools/DwnlFrm.h"
+#include "widgets/ResourceLocalizer.core.h"
+
+namespace {
+
+// A byte string from a list of byte values.
+QByteArray Bytes(std::initializer_list<char> bytes) {
+    return QByteArray(bytes.begin(), qsizetype(bytes.size()));
+}
+
+constexpr char HdrSimplePoll = char(0xFE);
+constexpr char HdrAddressPoll = char(0xFD);
+constexpr char HdrManufacturerId = char(0xF6);
+constexpr char HdrFactory = char(0xFF);
+constexpr char HdrProductCode = char(0xF4);
+constexpr char HdrSerialNumber = char(0xF2);
+constexpr char HdrBuildCode = char(0xC0);
+constexpr char HdrSoftwareRevision = char(0xF1);
+constexpr char HdrCreationDate = char(0xC4);
+constexpr char HdrModificationDate = char(0xC3);
+
+// Runs a callable when the scope ends, whichever way it ends.
+template <typename F> class ScopeExit {
+public:
+    explicit ScopeExit(F f) : m_f(std::move(f)) {}
+    ~ScopeExit() { m_f(); }
+    ScopeExit(const ScopeExit&) = delete;
+    ScopeExit& operator=(const ScopeExit&) = delete;
+
+private:
+    F m_f;
+};
+
+// The data bytes of a raw reply frame (between the header and the checksum).
+QByteArray ReplyData(const QByteArray& reply) {
+    if (reply.size() < 5) return {};
+    return reply.mid(4, reply.size() - 5);
+}
+
+quint8 ReplyHeader(const QByteArray& reply) {
+    return reply.size() >= 4 ? quint8(reply[3]) : 0xFF;
+}
+
+// One request to DeviceAddress; 0 and the reply frame in Reply when a good reply arrived.
+quint8 Ask(const QByteArray& cmd, int polls, QByteArray& reply) {
+    return ccTfrm->Transaction(DeviceAddress, cmd, true, true, polls, reply);
+}
+
+void ErrorBox(const QString& text) {
+    MessageDlg(text, TMsgDlgType::Error, TMsgButtons::OK);
+}
+
+void SetLabel(QLabel* label, const QString& text) {
+    if (label) label->setText(text);
+}
+
+} // namespace
+
+QString TMainFrm::AccessSettingsPath() const {
+    if (!ProgramDir.isEmpty())
+        return QDir::cleanPath(ProgramDir) + QDir::separator() + QStringLiteral("qv36.ini");
+    return SettingsPath;
+}
+
+void TMainFrm::SpeedButton11Click() {
+    DeviceAddress = 2;
+    MonitorAddress = 2;
+    if (TabbedNotebook1) TabbedNotebook1->setEnabled(false);
+    ShowMessages = 0;
+    ScopeExit done([this] {
+        ShowMessages = 1;
+        if (TabbedNotebook1) TabbedNotebook1->setEnabled(true);
+    });
+
+    auto foundBox = [] {
+        MessageDlg(LoadText(97) + QString::number(DeviceAddress) + LoadText(2) +
+                       ccTfrm->ComPort1->Port(),
+                   TMsgDlgType::Information, TMsgButtons::OK);
+    };
+
+    // Quiet try on the current port at address 2.
+    if (IdentifySelector() && ccTfrm->ComPort1->Connected()) {
+        foundBox();
+        return;
+    }
+
+    ShowMessages = 1;
+    if (!ScanComPorts()) {
+        if (FindMonitorMode()) {
+            if (MessageDlg(LoadText(98), TMsgDlgType::Confirmation, TMsgButtons::YesNo) ==
+                QMessageBox::Yes) {
+                if (DwnlFrm) DwnlFrm->exec();
+            }
+        } else {
+            ErrorBox(LoadText(99));
+        }
+        return;
+    }
+    if (!PollAddress()) {
+        ErrorBox(LoadText(99) + QString::number(DeviceAddress));
+        return;
+    }
+    if (IdentifySelector()) foundBox();
+}
+
+bool TMainFrm::IdentifySelector() {
+    QByteArray reply;
+
+    // 1-2: the maker.
+    if (Ask(QByteArray(1, HdrManufacturerId), 5, reply) != 0) return false;
+    if (QString::fromLatin1(ReplyData(reply)) != QLatin1String("Corvanti")) {
+        if (ShowMessages) ErrorBox(LoadText(292));
+        return false;
+    }
+
+    // 3-4: the device type.
+    if (Ask(Bytes({HdrFactory, char(0x08)}), 5, reply) != 0) {
+        if (ShowMessages) ErrorBox(LoadText(305));
+        return false;
+    }
+    const QByteArray type = ReplyData(reply);
+    if (type.size() < 4 || !IsSupportedType(QString::fromLatin1(type.left(4)))) {
+        if (ShowMessages) ErrorBox(LoadText(82));
+        return false;
+    }
+
+    // 5: the information labels. A request without a good reply, or with too
+    // few data bytes for its value, leaves its label empty.
+    auto textOf = [&](char header) -> QString {
+        if (Ask(QByteArray(1, header), 5, reply) != 0) return QString();
+        return QString::fromLatin1(ReplyData(reply));
+    };
+    auto dateOf = [&](char header) -> QString {
+        if (Ask(QByteArray(1, header), 5, reply) != 0) return QString();
+        const QByteArray d = ReplyData(reply);
+        if (d.size() < 2) return QString();
+        QString text;
+        ccTfrm->DecodeDateCode(quint16(256 * quint8(d[0]) + quint8(d[1])), text);
+        return text;
+    };
+
+    SetLabel(Label58, textOf(HdrProductCode));
+
+    QString serialText;
+    if (Ask(QByteArray(1, HdrSerialNumber), 5, reply) == 0) {
+        const QByteArray d = ReplyData(reply);
+        if (d.size() >= 3) {
+            const quint8 b1 = quint8(d[0]), b2 = quint8(d[1]), b3 = quint8(d[2]);
+            if (b1 == 0xFF && b2 == 0xFF && b3 == 0xFF)
+                serialText = LoadText(186);
+            else
+                serialText = QString::number(b1 + 256 * b2 + 65536 * b3);
+        }
+    }
+    SetLabel(Label59, serialText);
+    SetLabel(Label60, textOf(HdrBuildCode));
+    SetLabel(Label64, textOf(HdrSoftwareRevision));
+    SetLabel(Label65, dateOf(HdrCreationDate));
+    SetLabel(Label66, dateOf(HdrModificationDate));
+
+    // 6-8: forget the old masks, remember port and address.
+    AccessMasks = {0, 0, 0, 0};
+    {
+        TIniFile ini(AccessSettingsPath());
+        ini.WriteString(QStringLiteral("SETTINGS"), QStringLiteral("ccTalkAddr"),
+                        QStringLiteral("%1").arg(DeviceAddress, 2, 16, QLatin1Char('0')).toUpper());
+        ini.WriteString(QStringLiteral("SETTINGS"), QStringLiteral("ComPort"),
+                        ccTfrm->ComPort1->Port());
+    }
+    MonitorAddress = DeviceAddress;
+
+    // 9: the four access-mask bytes at 0x0774, read directly.
+    const quint8 r =
+        Ask(Bytes({HdrFactory, char(0x02), char(0x07), char(0x74), char(0x04)}), 10, reply);
+    if (r != 0) {
+        if (ShowMessages) ErrorBox(LoadText(78) + QString::number(r));
+        return false;
+    }
+    const QByteArray masks = ReplyData(reply);
+    if (ReplyHeader(reply) != 0 || masks.size() < 4) {
+        if (ShowMessages) ErrorBox(LoadText(127) + QStringLiteral("0"));
+        return false;
+    }
+    for (int i = 0; i < 4; ++i)
+        AccessMasks[i] = quint8(masks[i]);
+    return true;
+}
+
+bool TMainFrm::ScanComPorts() {
+    const QStringList ports = TComPort::EnumComPorts();
+    if (ListBox1) {
+        ListBox1->clear();
+        ListBox1->addItems(ports);
+    }
+    for (const QString& name : ports) {
+        try {
+            ccTfrm->ComPort1->Close();
+            ccTfrm->ComPort1->SetPort(name);
+            ccTfrm->ComPort1->Open();
+            if (ccTfrm->ComPort1->Connected()) {
+                QByteArray reply;
+                if (ccTfrm->Transaction(0, QByteArray(1, HdrSimplePoll), true, true, 5, reply) == 0)
+                    return true;
+            }
+        } catch (const std::exception&) {
+            // A port that cannot be opened or polled counts as not answering.
+        }
+    }
+    return false;
+}
+
+bool TMainFrm::PollAddress() {
+    DeviceAddress = 2;
+    MonitorAddress = 2;
+    QByteArray reply;
+    const quint8 r = ccTfrm->Transaction(0, QByteArray(1, HdrAddressPoll), true, true, 120, reply);
+    if (r == 2 && ccTfrm->RxBuffer.size() == 6) {
+        DeviceAddress = quint8(ccTfrm->RxBuffer[5]);
+        MonitorAddress = DeviceAddress;
+        return true;
+    }
+    return false;
+}
+
+bool TMainFrm::FindMonitorMode() {
+    QStringList ports;
+    if (ListBox1) {
+        for (int i = 0; i < ListBox1->count(); ++i)
+            ports << ListBox1->item(i)->text();
+    } else {
+        ports = TComPort::EnumComPorts();
+    }
+
+    // One identification request at the given rate; false when the port
+    // cannot be opened or nothing answered. The waits of the rate change and
+    // of the port's settling run with the busy indication on, like the
+    // exchange itself, so that nothing on the main window can start a
+    // request while the Search walks the ports.
+    auto tryAt = [this](const QString& name, int baud, QByteArray& answer) -> bool {
+        BusyBegin();
+        ScopeExit idle([this] { BusyEnd(); });
+        try {
+            ccTfrm->ComPort1->Close();
+            ccTfrm->ComPort1->SetPort(name);
+            ccTfrm->SetBaudRate(baud);
+            if (!ccTfrm->ComPort1->Connected()) ccTfrm->ComPort1->Open();
+            ccTfrm->Delay(20);
+            return ccTfrm->RawExchange(QByteArray("V"), 9, 10, answer) == 0;
+        } catch (const std::exception&) {
+            return false;
+        }
+    };
+
+    bool answered = false;
+    QByteArray answer;
+    for (const QString& name : ports) {
+        if (tryAt(name, 9600, answer) || tryAt(name, 38400, answer)) {
+            answered = true;
+            break;
+        }
+    }
+    BusyBegin();
+    ScopeExit idle([this] { BusyEnd(); });
+    try {
+        ccTfrm->SetBaudRate(9600);
+    } catch (const std::exception&) {
+        // The last port tried cannot be opened again: it stays closed at 9600.
+    }
+    return answered && answer.size() >= 4 && IsSupportedType(QString::fromLatin1(answer.left(4)));
+}
+
+bool TMainFrm::IsSupportedType(const QString& DeviceType) {
+    const QStringList types =
+        TIniFile(AccessSettingsPath()).ReadSection(QStringLiteral("SUPPORTED TYPES"));
+    if (ListBox6) {
+        ListBox6->clear();
+        ListBox6->addItems(types);
+    }
+    for (const QString& t : types)
+        if (t == DeviceType) return true;
+    return false;
+}

@@ -1,0 +1,131 @@
+// Removal of empty groups and the write rule of filled templates.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "exchange/TemplateFill.core.h"
+#include "platform/Errors.core.h"
+
+namespace {
+
+QByteArray Open(int i) {
+    return "  <Group caption=\"G" + QByteArray::number(i) + "\">";
+}
+const QByteArray Close = "  </Group>";
+
+QByteArrayList Nested(int n) {
+    QByteArrayList l;
+    for (int i = 0; i < n; ++i)
+        l << Open(i);
+    for (int i = 0; i < n; ++i)
+        l << Close;
+    return l;
+}
+
+QByteArrayList SideBySide(int n) {
+    QByteArrayList l;
+    for (int i = 0; i < n; ++i)
+        l << Open(i) << Close;
+    return l;
+}
+
+QByteArrayList Framed(const QByteArrayList& inner) {
+    return QByteArrayList{"<?xml version=\"1.0\"?>", "<!-- format=\"QV24/QV36\" -->",
+                          "<MachineData>"} +
+           inner + QByteArrayList{"</MachineData>"};
+}
+
+} // namespace
+
+TEST(TemplateFill, EmptyGroupRemoval) {
+    struct Case {
+        const char* name;
+        QByteArrayList in;
+        QByteArrayList out;
+    };
+    const QByteArray data = "    <Data caption=\"c\" address=\"0x0600\" length=\"16\">00</Data>";
+    const Case cases[] = {
+        {"four nested", Framed(Nested(4)), Framed({})},
+        {"five nested", Framed(Nested(5)), Framed({Open(0), Close})},
+        {"fifteen side by side", Framed(SideBySide(15)), Framed({})},
+        {"sixteen side by side", Framed(SideBySide(16)), Framed({Open(15), Close})},
+        {"group with data stays", Framed({Open(0), data, Close, Open(1), Close}),
+         Framed({Open(0), data, Close})},
+        {"last line is compared too", {Open(0), Close}, {}},
+    };
+    for (const Case& c : cases) {
+        QByteArrayList lines = c.in;
+        RemoveEmptyGroups(lines);
+        EXPECT_EQ(lines, c.out) << c.name;
+    }
+}
+
+TEST(TemplateFill, WriteRule) {
+    struct Case {
+        QByteArrayList lines;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {{}, ""},
+        {{"a"}, "a\r\n"},
+        {{"a", "b"}, "a\r\nb\r\n"},
+        {{"<?xml?>", "<MachineData>", "</MachineData>"}, "</MachineData>\r\n"},
+        {{"a", "b", "c", "d"}, "a\r\nb\r\nc\r\nd\r\n"},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        EXPECT_EQ(FilledTemplateBytes(c.lines), c.bytes);
+        QByteArrayList lines = c.lines;
+        const QString file = dir.filePath("out.xml");
+        WriteFilledTemplate(lines, file);
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), c.bytes);
+    }
+    // A template that shrinks to three lines is written as its third line.
+    QByteArrayList shrinking = {"<MachineData>", Open(0), Close, "x", "</MachineData>"};
+    WriteFilledTemplate(shrinking, dir.filePath("three.xml"));
+    QFile three(dir.filePath("three.xml"));
+    ASSERT_TRUE(three.open(QIODevice::ReadOnly));
+    EXPECT_EQ(three.readAll(), "</MachineData>\r\n");
+}
+
+TEST(TemplateFill, FileHelpers) {
+    QTemporaryDir dir;
+    EXPECT_EQ(XmlFileNameFor("/a/b.csd"), "/a/b.xml");
+    EXPECT_EQ(XmlFileNameFor("/a.d/b"), "/a.d/b.xml");
+    EXPECT_EQ(XmlFileNameFor("/a/b.x.txt"), "/a/b.x.xml");
+    EXPECT_EQ(XmlFileNameFor("/a/b.xml"), "/a/b.xml");
+    try {
+        ReadTextFileLines(dir.filePath("missing.xml"));
+        FAIL();
+    } catch (const EFileError& e) {
+        EXPECT_EQ(e.Text(), "File not found");
+    }
+    QByteArrayList lines = {"a"};
+    try {
+        WriteFilledTemplate(lines, dir.filePath("no/such/dir/x.xml"));
+        FAIL();
+    } catch (const EFileError& e) {
+        EXPECT_EQ(e.Text(), "Path not found");
+    }
+    struct Case {
+        QByteArray data;
+        QByteArrayList lines;
+    };
+    const Case cases[] = {
+        {"", {""}},
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\nb", {"a", "b"}},
+        {"a\r\n\r\nb", {"a", "", "b"}},
+        {QByteArray("\xe9\x00z", 3), {QByteArray("\xe9\x00z", 3)}},
+    };
+    for (const Case& c : cases) {
+        QFile f(dir.filePath("in.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.data);
+        f.close();
+        EXPECT_EQ(ReadTextFileLines(f.fileName()), c.lines);
+    }
+}
