@@ -12,7 +12,6 @@ export QT_QPA_PLATFORM=offscreen
 # undefined-behaviour sanitizers.
 if [ -f tests/fuzz/CMakeLists.txt ]; then
   cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON
-  fuzz_targets=$(sed -n 's/^ *add_executable(\(fuzz_[A-Za-z0-9_]*\).*/\1/p' tests/fuzz/CMakeLists.txt)
-  cmake --build build-asan -j"$jobs" --target $fuzz_targets
+  cmake --build build-asan -j"$jobs" --target fuzz_all
   (cd build-asan && ctest --output-on-failure -R '^fuzz')
 fi
