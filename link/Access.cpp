@@ -4,24 +4,14 @@
 #include "editor/MainFrm.h"
 #include "link/NVMemory.core.h"
 #include "link/PasswordDlg.h"
+#include "link/ccTalkHeaders.core.h"
 #include "link/ccTfrm.h"
 #include "platform/Messages.h"
 #include "widgets/ResourceLocalizer.core.h"
 
 namespace {
 
-// A byte string from a list of byte values.
-QByteArray Bytes(std::initializer_list<char> bytes) {
-    return QByteArray(bytes.begin(), qsizetype(bytes.size()));
-}
-
-constexpr char HdrFactory = char(0xFF);
-constexpr char HdrEnterPin = char(0xDA);
-constexpr char HdrReset = char(0x01);
-constexpr char SubRead = char(0x02);
-constexpr char SubWrite = char(0x03);
-constexpr char SubChallenge = char(0x00);
-constexpr char SubResponse = char(0x01);
+using namespace ccTalk;
 // Data bytes of a write request besides the block itself: sub-command and address.
 constexpr int MaxWriteBlock = 250 - 3;
 

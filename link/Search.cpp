@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "editor/MainFrm.h"
+#include "link/ccTalkHeaders.core.h"
 #include "link/ccTfrm.h"
 #include "platform/ComPort.h"
 #include "platform/IniFile.core.h"
@@ -16,21 +17,7 @@
 
 namespace {
 
-// A byte string from a list of byte values.
-QByteArray Bytes(std::initializer_list<char> bytes) {
-    return QByteArray(bytes.begin(), qsizetype(bytes.size()));
-}
-
-constexpr char HdrSimplePoll = char(0xFE);
-constexpr char HdrAddressPoll = char(0xFD);
-constexpr char HdrManufacturerId = char(0xF6);
-constexpr char HdrFactory = char(0xFF);
-constexpr char HdrProductCode = char(0xF4);
-constexpr char HdrSerialNumber = char(0xF2);
-constexpr char HdrBuildCode = char(0xC0);
-constexpr char HdrSoftwareRevision = char(0xF1);
-constexpr char HdrCreationDate = char(0xC4);
-constexpr char HdrModificationDate = char(0xC3);
+using namespace ccTalk;
 
 // Runs a callable when the scope ends, whichever way it ends.
 template <typename F> class ScopeExit {
