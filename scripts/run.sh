@@ -6,15 +6,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$(pwd)
 bash scripts/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
-cmake --build build -j"$(nproc)" --target QV36 selector-sim dumpconv
+cmake -S . -B build-run -DCMAKE_BUILD_TYPE=Release -DQV_BUILD_TESTS=ON
+cmake --build build-run -j"$(nproc)" --target QV36 selector-sim dumpconv
 
 work="$top/run"
 mkdir -p "$work"
 cp -n data/* "$work/" 2>/dev/null || true
 
 simlog=$(mktemp)
-"$top/build/tests/selector-sim" > "$simlog" &
+"$top/build-run/tests/selector-sim" > "$simlog" &
 sim=$!
 xvfb=""
 cleanup() { kill "$sim" 2>/dev/null || true; [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true; rm -f "$simlog"; }
@@ -43,4 +43,4 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display: QV36 runs on the virtual display :77"
 fi
 cd "$work"
-"$top/build/QV36"
+"$top/build-run/QV36"
