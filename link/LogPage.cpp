@@ -17,6 +17,7 @@
 
 #include "editor/MainFrm.h"
 #include "platform/Application.h"
+#include "platform/EditHelpers.h"
 #include "platform/Errors.core.h"
 #include "platform/Messages.h"
 #include "platform/ScrewPanel.h"
@@ -98,13 +99,7 @@ void TMainFrm::BuildCommLogPage(QWidget* page) {
     layout->addLayout(row);
 
     // Typed letters become upper case, also in pasted or program-set text.
-    QObject::connect(Edit1, &QLineEdit::textChanged, Edit1, [this](const QString& text) {
-        const QString upper = text.toUpper();
-        if (upper == text) return;
-        const int cursor = Edit1->cursorPosition();
-        Edit1->setText(upper);
-        Edit1->setCursorPosition(cursor);
-    });
+    QObject::connect(Edit1, &QLineEdit::textChanged, Edit1, [this] { UpperCaseText(Edit1); });
     QObject::connect(Edit1, &QLineEdit::returnPressed, this,
                      [this] { Edit1KeyPress(Qt::Key_Return); });
     QObject::connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });

@@ -3,30 +3,19 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
 #include <deque>
 
+#include "platform/EditHelpers.h"
 #include "platform/Messages.h"
 #include "widgets/ResourceLocalizer.core.h"
 
 TPasswordDlg* PasswordDlg = nullptr;
 
 namespace {
-
-// Shows every character of a password edit as "*".
-class StarPasswordStyle : public QProxyStyle {
-public:
-    int styleHint(StyleHint hint, const QStyleOption* option = nullptr,
-                  const QWidget* widget = nullptr,
-                  QStyleHintReturn* returnData = nullptr) const override {
-        if (hint == SH_LineEdit_PasswordCharacter) return '*';
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
 
 struct Script {
     bool active = false;
@@ -59,10 +48,7 @@ TPasswordDlg::TPasswordDlg(QWidget* parent) : QDialog(parent) {
 
     Password = new QLineEdit(this);
     Password->setObjectName(QStringLiteral("Password"));
-    Password->setEchoMode(QLineEdit::Password);
-    auto* style = new StarPasswordStyle;
-    style->setParent(this);
-    Password->setStyle(style);
+    ShowAsStars(Password);
     connect(Password, &QLineEdit::textEdited, this, [this] { MakeUpper(); });
 
     OKBtn = new QPushButton(QStringLiteral("OK"), this);
@@ -91,11 +77,7 @@ void TPasswordDlg::init_language() {
 }
 
 void TPasswordDlg::MakeUpper() {
-    const QString upper = Password->text().toUpper();
-    if (upper == Password->text()) return;
-    const int pos = Password->cursorPosition();
-    Password->setText(upper);
-    Password->setCursorPosition(pos);
+    UpperCaseText(Password);
 }
 
 QString TPasswordDlg::Text() const {

@@ -3,13 +3,13 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 
 #include "editor/Globals.h"
 #include "link/ccTfrm.h"
+#include "platform/EditHelpers.h"
 #include "platform/Messages.h"
 #include "widgets/ResourceLocalizer.core.h"
 
@@ -21,27 +21,6 @@ constexpr quint8 HeaderEnterPin = 218;
 constexpr quint8 HeaderNewPin = 219;
 constexpr int PinLength = 8;
 constexpr int ReplyPolls = 5;
-
-// Shows every character of a PIN edit as "*".
-class StarPasswordStyle : public QProxyStyle {
-public:
-    int styleHint(StyleHint hint, const QStyleOption* option = nullptr,
-                  const QWidget* widget = nullptr,
-                  QStyleHintReturn* returnData = nullptr) const override {
-        if (hint == SH_LineEdit_PasswordCharacter) return '*';
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
-
-// Letters become upper case as they are typed (or set); the cursor stays put.
-void MakeUpper(QLineEdit* edit) {
-    const QString text = edit->text();
-    const QString upper = text.toUpper();
-    if (upper == text) return;
-    const int cursor = edit->cursorPosition();
-    edit->setText(upper.left(edit->maxLength()));
-    edit->setCursorPosition(qMin(cursor, static_cast<int>(edit->text().size())));
-}
 
 // Sends Header with the 4 bytes of Pin (8 hex digits, already checked);
 // true when the selector acknowledged it.
@@ -68,9 +47,6 @@ TPinFrm::TPinFrm(QWidget* parent) : QDialog(parent) {
     setModal(true);
     setFixedSize(240, 139);
 
-    auto* style = new StarPasswordStyle;
-    style->setParent(this);
-
     const char* labelNames[] = {"Label1", "Label2", "Label3"};
     const char* labelTexts[] = {"Current PIN", "New PIN", "Confirm PIN"};
     const char* editNames[] = {"Edit1", "Edit2", "Edit3"};
@@ -87,9 +63,9 @@ TPinFrm::TPinFrm(QWidget* parent) : QDialog(parent) {
         edit->setObjectName(QString::fromLatin1(editNames[i]));
         edit->setGeometry(136, y, 92, 24);
         edit->setMaxLength(PinLength);
-        edit->setEchoMode(QLineEdit::Password);
-        edit->setStyle(style);
-        connect(edit, &QLineEdit::textChanged, this, [edit] { MakeUpper(edit); });
+        ShowAsStars(edit);
+        // Letters become upper case as they are typed (or set).
+        connect(edit, &QLineEdit::textChanged, this, [edit] { UpperCaseText(edit); });
         *edits[i] = edit;
     }
 
