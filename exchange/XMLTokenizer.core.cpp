@@ -51,18 +51,26 @@ void TXMLTokenizer::Error(const QString& Message) const {
     throw EParserError(Message, Line);
 }
 
-void TXMLTokenizer::ReadBuffer() {
+void TXMLTokenizer::KeepUnreadBytes() {
     char* b = Buffer.data();
     b[LinesEnd] = SavedChar;
     const qsizetype keep = DataEnd - Pos;
     if (keep > 0 && Pos > 0) std::memmove(b, b + Pos, size_t(keep));
     DataEnd = keep;
-    while (DataEnd < BufferEnd) {
-        const qint64 n = Stream ? Stream->read(b + DataEnd, BufferEnd - DataEnd) : 0;
-        if (n < 0) throw EFileError(Stream->errorString());
-        if (n == 0) break;
-        DataEnd += qsizetype(n);
+}
+
+bool TXMLTokenizer::ReadMore() {
+    const qint64 n = Stream ? Stream->read(Buffer.data() + DataEnd, BufferEnd - DataEnd) : 0;
+    if (n < 0) throw EFileError(Stream->errorString());
+    DataEnd += qsizetype(n);
+    return n > 0;
+}
+
+void TXMLTokenizer::ReadBuffer() {
+    KeepUnreadBytes();
+    while (DataEnd < BufferEnd && ReadMore()) {
     }
+    char* b = Buffer.data();
     Pos = 0;
     TokenStart = 0;
     LinesEnd = DataEnd;
@@ -211,23 +219,16 @@ TXMLLargeTokenizer::TXMLLargeTokenizer(QIODevice* Stream) : TXMLTokenizer(Stream
 }
 
 void TXMLLargeTokenizer::ReadBuffer() {
-    char* b = Buffer.data();
-    b[LinesEnd] = SavedChar;
-    const qsizetype keep = DataEnd - Pos;
-    if (keep > 0 && Pos > 0) std::memmove(b, b + Pos, size_t(keep));
-    DataEnd = keep;
+    KeepUnreadBytes();
     for (;;) {
         if (DataEnd == BufferEnd) {
             if (!Stream || Stream->atEnd()) break;
             BufferEnd = qMax<qsizetype>(BufferEnd * 2, BufferEnd + 4096);
             Buffer.resize(BufferEnd + 1);
-            b = Buffer.data();
         }
-        const qint64 n = Stream ? Stream->read(b + DataEnd, BufferEnd - DataEnd) : 0;
-        if (n < 0) throw EFileError(Stream->errorString());
-        if (n == 0) break;
-        DataEnd += qsizetype(n);
+        if (!ReadMore()) break;
     }
+    char* b = Buffer.data();
     Pos = 0;
     TokenStart = 0;
     LinesEnd = DataEnd;

@@ -52,6 +52,12 @@ protected:
     TXMLTokenizer(QIODevice* Stream, Deferred);
     void Start(qsizetype capacity);
     virtual void ReadBuffer();
+    // Puts the held end mark back and moves the bytes not yet taken to the
+    // front of the buffer.
+    void KeepUnreadBytes();
+    // Reads what the stream has into the free space behind DataEnd; false at
+    // the end of the stream.
+    bool ReadMore();
 
     char At(qsizetype i) const { return Buffer[i]; }
     void SkipBlanks();

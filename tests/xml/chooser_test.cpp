@@ -14,21 +14,11 @@
 #include "exchange/ParsFrm.h"
 #include "exchange/TemplateFill.core.h"
 #include "platform/Errors.core.h"
+#include "support/TestFiles.h"
 
 namespace {
 
 const QString TemplatePath = QStringLiteral(QV_SOURCE_DIR "/data/template.xml");
-
-QByteArray ReadAll(const QString& file) {
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& file, const QByteArray& data) {
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(data);
-}
 
 // The template with values filled into the data lines whose address passes.
 QByteArray FilledTemplate(const std::function<bool(int)>& take) {
