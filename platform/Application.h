@@ -17,15 +17,20 @@ public:
 
 // Wraps a handler that the program connects (signal, timer, event): whatever
 // it throws is caught here, at the boundary, and shown as the error handler
-// shows it, so no exception unwinds through Qt's own code.
-template <class F> auto Guarded(F handler) {
-    return [handler = std::move(handler)](auto&&... args) mutable {
+// shows it, so no exception unwinds through Qt's own code. The call operator
+// takes only the arguments the handler takes, so Qt drops extra signal
+// arguments as it does for a plain lambda.
+template <class F> struct TGuardedHandler {
+    F handler;
+    template <class... A>
+    auto operator()(A&&... args) -> decltype(this->handler(std::forward<A>(args)...), void()) {
         try {
-            handler(std::forward<decltype(args)>(args)...);
+            handler(std::forward<A>(args)...);
         } catch (const std::exception& e) {
             TApplication::HandleException(e);
         } catch (...) {
             TApplication::HandleException(std::runtime_error("An unknown error occurred"));
         }
-    };
-}
+    }
+};
+template <class F> TGuardedHandler<F> Guarded(F handler) { return {std::move(handler)}; }
