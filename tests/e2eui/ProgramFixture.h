@@ -1,0 +1,108 @@
+#pragma once
+// The real QV36 in a working folder with the example data files, talking to
+// selector-sim on a pseudo-terminal, shown on a virtual display.
+#include <gtest/gtest.h>
+
+#include "UiDriver.h"
+#include "platform/IniFile.core.h"
+
+namespace e2e {
+
+// Title of the program's message boxes (the application's name).
+inline const QString kBoxTitle = QStringLiteral("^QV36$");
+inline const QString kMainTitle = QStringLiteral("^QV24/QV36 programming and configuration utility");
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!ToolsPresent()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+        ASSERT_TRUE(dir.isValid());
+        const QDir data(QStringLiteral(QV_SOURCE_DIR "/data"));
+        for (const QString& name : data.entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(data.filePath(name), dir.filePath(name)));
+        ASSERT_TRUE(display.Start()) << "no virtual display";
+        user.emplace(display.Name());
+    }
+
+    void TearDown() override {
+        for (QProcess* p : {&program, &sim}) {
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
+        }
+    }
+
+    // Starts selector-sim with the options and points the settings file at it.
+    void StartSim(const QStringList& options = {}) {
+        sim.setProcessChannelMode(QProcess::SeparateChannels);
+        sim.start(QStringLiteral(SELECTOR_SIM_EXE),
+                  QStringList{QStringLiteral("--frame-log"), FrameLog()} + options);
+        ASSERT_TRUE(sim.waitForStarted(5000));
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                sim.waitForReadyRead(50);
+                return sim.canReadLine();
+            },
+            10000));
+        pty = QString::fromLocal8Bit(sim.readLine()).trimmed();
+        TIniFile ini(Path(QStringLiteral("qv36.ini")));
+        ini.WriteString(QStringLiteral("SETTINGS"), QStringLiteral("ComPort"), pty);
+    }
+
+    void StartProgram() {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display.Name());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        program.setProcessEnvironment(env);
+        program.setWorkingDirectory(dir.path());
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(QStringLiteral(QV36_EXE), QStringList());
+        ASSERT_TRUE(program.waitForStarted(5000));
+        main = user->WaitWindow(kMainTitle);
+        ASSERT_FALSE(main.isEmpty()) << "the main window did not appear";
+    }
+
+    // Waits for a message box and answers it with a key (Return: the
+    // default button, OK or Yes; Escape: Cancel or No).
+    void Answer(const QString& key = QStringLiteral("Return"), int ms = 60000) {
+        const QString box = user->WaitWindow(kBoxTitle, ms);
+        ASSERT_FALSE(box.isEmpty()) << "no message box came";
+        user->Key(box, {key});
+        ASSERT_TRUE(WaitFor([&] { return !user->Windows(kBoxTitle).contains(box); }, 10000))
+            << "the message box stayed open";
+    }
+
+    QStringList Frames() const {
+        QFile f(FrameLog());
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        QStringList lines;
+        for (const QByteArray& l : f.readAll().split('\n'))
+            if (!l.trimmed().isEmpty()) lines << QString::fromLatin1(l.trimmed());
+        return lines;
+    }
+    QString FrameLog() const { return dir.filePath(QStringLiteral("frames.log")); }
+    QString Path(const QString& name) const { return dir.filePath(name); }
+    void Shot(const QString& name) const {
+        const QString folder = QStringLiteral(QV_BINARY_DIR "/screenshots");
+        QDir().mkpath(folder);
+        user->Screenshot(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+
+    QTemporaryDir dir;
+    TVirtualDisplay display;
+    std::optional<TUser> user;
+    QProcess sim;
+    QProcess program;
+    QString pty;
+    QString main;
+};
+
+// Places of the tool-bar buttons in the main window (centre of each).
+inline QPoint ToolButton(int index) { return QPoint(12 + 82 * index + 39, 79 + 40); }
+enum ToolIndex { FileOpen = 0, FileSave, Upload, Download, Erase, CoinsProg, Upgrade, Test,
+                 FactoryTest, Search };
+inline QPoint ExitButton() { return QPoint(938 - 12 - 39, 79 + 40); }
+
+} // namespace e2e
