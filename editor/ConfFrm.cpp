@@ -1,10 +1,17 @@
 #include "editor/ConfFrm.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 
 #include "editor/Layout.h"
+#include "editor/MainFrm.h"
+#include "editor/Presets.core.h"
+#include "platform/Application.h"
+#include "platform/Messages.h"
+#include "widgets/ResourceLocalizer.core.h"
 
 TConfFrm* ConfFrm = nullptr;
 
@@ -20,8 +27,36 @@ TConfFrm::TConfFrm(QWidget* parent) : QDialog(parent) {
     Button1->setDefault(true);
     Button2 = Place<QPushButton>(this, "Button2", 224, 72, 84, 28);
     Button2->setText(QStringLiteral("Cancel"));
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(); }));
+    connect(Button2, &QPushButton::clicked, this, Guarded([this] { reject(); }));
 }
 
 // The dialog's caption and label are set each time it is shown.
 void TConfFrm::init_language() {}
+
+void TConfFrm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    Guarded([this] { FormShow(); })();
+}
+
+void TConfFrm::FormShow() {
+    Edit1->clear();
+    Edit1->setFocus();
+}
+
+void TConfFrm::Button1Click() {
+    QStringList items;
+    if (MainFrm && MainFrm->ComboBox[65])
+        for (int i = 0; i < MainFrm->ComboBox[65]->count(); ++i)
+            items << MainFrm->ComboBox[65]->itemText(i);
+    switch (PresetNameRefusal(Edit1->text(), items)) {
+    case 279:
+        MessageDlg(LoadText(279), TMsgDlgType::Information, TMsgButtons::OK);
+        return;
+    case 278:
+        MessageDlg(LoadText(278), TMsgDlgType::Error, TMsgButtons::OK);
+        return;
+    default:
+        accept();
+    }
+}
