@@ -176,6 +176,12 @@ void SimSelector::InsertCoin(int channel, const QByteArray& measurement) {
         m_lastCoin = QByteArray(6, char(100));
 }
 
+void SimSelector::PushEvent(quint8 resultA, quint8 resultB) {
+    m_eventCounter = m_eventCounter == 255 ? 1 : quint8(m_eventCounter + 1);
+    m_events.prepend(SimBytes({resultA, resultB}));
+    m_events.truncate(10);
+}
+
 // ---------------------------------------------------------------- boot loader
 
 void SimSelector::SetBootMode(bool on) {

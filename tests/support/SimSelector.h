@@ -175,8 +175,13 @@ public:
     quint32 InsertionCounter() const { return m_insertions; }
     void SetInsertionCounter(quint32 value) { m_insertions = value & 0xFFFFFF; }
     quint8 EventCounter() const { return m_eventCounter; }
+    // A coin event with chosen results (result A, result B) as the newest of
+    // the event buffer; the counter steps on as for a coin (255 -> 1).
+    void PushEvent(quint8 resultA, quint8 resultB);
+    void SetEventCounter(quint8 value) { m_eventCounter = value; }
     void SetLastCoin(const QByteArray& sixBytes) { m_lastCoin = sixBytes; }
     void SetAnalog(const QByteArray& elevenBytes) { m_analog = elevenBytes; }
+    QByteArray Analog() const { return m_analog; }
     void SetInputs(quint8 b1, quint8 b2) { m_inputs = SimBytes({b1, b2}); }
     void SetOptos(quint8 b) { m_optos = b; }
     bool CoinsAccepted() const { return m_masterAccept; }               // 228: 01 accepts

@@ -10,6 +10,10 @@
 //
 // Lines on standard input (when it is a pipe) are commands:
 //   coin N        a coin goes through channel N (0: not recognised)
+//   event A B     a coin event with the results A and B (decimal)
+//   inputs HEX    answer to header 237 from now on (4 hex digits)
+//   optos HEX     answer to header 236 from now on (2 hex digits)
+//   analog HEX    answer to header 255/4 from now on (22 hex digits)
 //   fault SPEC    inject a fault (same form as --fault)
 //   clear-faults  remove every injected fault
 //   boot          switch to the boot loader
@@ -159,6 +163,8 @@ int main(int argc, char** argv) {
          QStringLiteral("HEX")},
         {QStringLiteral("optos"), QStringLiteral("Answer to header 236, 2 hex digits."),
          QStringLiteral("HEX")},
+        {QStringLiteral("analog"), QStringLiteral("Answer to header 255/4, 22 hex digits."),
+         QStringLiteral("HEX")},
         {QStringLiteral("db-version"), QStringLiteral("Database version (header 243, default 1)."),
          QStringLiteral("N")},
         {QStringLiteral("frame-log"),
@@ -245,6 +251,10 @@ int main(int argc, char** argv) {
         ok = ok && (HexBytes(value("optos"), 1, bytes)
                         ? (sim.SetOptos(quint8(bytes[0])), true)
                         : Fail(QStringLiteral("--optos needs 2 hex digits")));
+    if (isSet("analog"))
+        ok = ok && (HexBytes(value("analog"), 11, bytes)
+                        ? (sim.SetAnalog(bytes), true)
+                        : Fail(QStringLiteral("--analog needs 22 hex digits")));
     if (isSet("db-version"))
         ok = ok &&
              (Number(value("db-version"), 0, 255, n) ? (sim.SetDatabaseVersion(quint8(n)), true)
@@ -353,6 +363,17 @@ int main(int argc, char** argv) {
                 else if (w.size() == 2 && w[0] == QLatin1String("fault") &&
                          sim.InjectFaultSpec(w[1]))
                     ;
+                else if (w.size() == 3 && w[0] == QLatin1String("event") &&
+                         Number(w[1], 0, 255, ch) && Number(w[2], 0, 255, n))
+                    sim.PushEvent(quint8(ch), quint8(n));
+                else if (w.size() == 2 && w[0] == QLatin1String("inputs") &&
+                         HexBytes(w[1], 2, bytes))
+                    sim.SetInputs(quint8(bytes[0]), quint8(bytes[1]));
+                else if (w.size() == 2 && w[0] == QLatin1String("optos") && HexBytes(w[1], 1, bytes))
+                    sim.SetOptos(quint8(bytes[0]));
+                else if (w.size() == 2 && w[0] == QLatin1String("analog") &&
+                         HexBytes(w[1], 11, bytes))
+                    sim.SetAnalog(bytes);
                 else if (w.size() == 1 && w[0] == QLatin1String("clear-faults"))
                     sim.ClearFaults();
                 else if (w.size() == 1 && w[0] == QLatin1String("boot"))
