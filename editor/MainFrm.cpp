@@ -204,6 +204,8 @@ void TMainFrm::BuildToolBar() {
 
     connect(SpeedButton11, &QToolButton::clicked, this, [this] { SpeedButton11Click(); });
     connect(SpeedButton12, &QToolButton::clicked, this, [this] { SpeedButton12Click(); });
+    connect(SpeedButton6, &QToolButton::clicked, this, Guarded([this] { SpeedButton6Click(); }));
+    connect(SpeedButton7, &QToolButton::clicked, this, Guarded([this] { SpeedButton7Click(); }));
 }
 
 void TMainFrm::BuildNotebook() {
@@ -555,7 +557,7 @@ void TMainFrm::StartupSequence() {
     StatChangedMask = 0;
 
     // 4. The Factory test button exists in factory mode only.
-    SpeedButton7->setVisible(FactoryMode);
+    SpeedButton7->setVisible(FactoryModeOn);
 
     StartupCatalogs();      // 5, 6
     StartupLinkSettings();  // 7

@@ -58,6 +58,7 @@ public:
 #include "link/MainFrm.access.inc"
 #include "link/MainFrm.dialogs.inc"
 #include "link/MainFrm.log.inc"
+#include "tools/MainFrm.check.inc"
 #include "tools/MainFrm.tools.inc"
 };
 

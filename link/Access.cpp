@@ -88,7 +88,7 @@ bool TMainFrm::RequestAccess(bool Write, quint8 Area) {
 
     // Factory part: an area with every bit clear in the factory mask (area 0 always).
     if ((Area & factoryMask) == 0) {
-        if (!FactoryMode) {
+        if (!FactoryModeOn) {
             ErrorBox(LoadText(296));
             return false;
         }

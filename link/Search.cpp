@@ -103,29 +103,10 @@ void TMainFrm::SpeedButton11Click() {
     if (IdentifySelector()) foundBox();
 }
 
-bool TMainFrm::IdentifySelector() {
+void TMainFrm::ShowIdentification() {
+    // A request without a good reply, or with too few data bytes for its
+    // value, leaves its label empty.
     QByteArray reply;
-
-    // 1-2: the maker.
-    if (Ask(QByteArray(1, HdrManufacturerId), 5, reply) != 0) return false;
-    if (QString::fromLatin1(ReplyData(reply)) != QLatin1String("Corvanti")) {
-        if (ShowMessages) ErrorBox(LoadText(292));
-        return false;
-    }
-
-    // 3-4: the device type.
-    if (Ask(Bytes({HdrFactory, char(0x08)}), 5, reply) != 0) {
-        if (ShowMessages) ErrorBox(LoadText(305));
-        return false;
-    }
-    const QByteArray type = ReplyData(reply);
-    if (type.size() < 4 || !IsSupportedType(QString::fromLatin1(type.left(4)))) {
-        if (ShowMessages) ErrorBox(LoadText(82));
-        return false;
-    }
-
-    // 5: the information labels. A request without a good reply, or with too
-    // few data bytes for its value, leaves its label empty.
     auto textOf = [&](char header) -> QString {
         if (Ask(QByteArray(1, header), 5, reply) != 0) return QString();
         return QString::fromLatin1(ReplyData(reply));
@@ -157,6 +138,31 @@ bool TMainFrm::IdentifySelector() {
     SetLabel(Label64, textOf(HdrSoftwareRevision));
     SetLabel(Label65, dateOf(HdrCreationDate));
     SetLabel(Label66, dateOf(HdrModificationDate));
+}
+
+bool TMainFrm::IdentifySelector() {
+    QByteArray reply;
+
+    // 1-2: the maker.
+    if (Ask(QByteArray(1, HdrManufacturerId), 5, reply) != 0) return false;
+    if (QString::fromLatin1(ReplyData(reply)) != QLatin1String("Corvanti")) {
+        if (ShowMessages) ErrorBox(LoadText(292));
+        return false;
+    }
+
+    // 3-4: the device type.
+    if (Ask(Bytes({HdrFactory, char(0x08)}), 5, reply) != 0) {
+        if (ShowMessages) ErrorBox(LoadText(305));
+        return false;
+    }
+    const QByteArray type = ReplyData(reply);
+    if (type.size() < 4 || !IsSupportedType(QString::fromLatin1(type.left(4)))) {
+        if (ShowMessages) ErrorBox(LoadText(82));
+        return false;
+    }
+
+    // 5: the information labels.
+    ShowIdentification();
 
     // 6-8: forget the old masks, remember port and address.
     AccessMasks = {0, 0, 0, 0};

@@ -1,7 +1,13 @@
 #pragma once
 // Selector test window: live state of the selector, outputs and solenoids.
+// The state and the reading of the replies live in TSelectorTest; the window
+// shows that state and sends the requests of its ticks.
+#include <QByteArray>
 #include <QDialog>
 #include <array>
+#include <optional>
+
+#include "tools/CheckFrm.core.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -10,6 +16,7 @@ class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QShowEvent;
 class QTimer;
 class QToolButton;
 class TimLed;
@@ -23,6 +30,28 @@ public:
     explicit TCheckFrm(QWidget* parent = nullptr);
     void init_language();
 
+    // Event handlers.
+    void FormActivate();
+    void FormClose();
+    void Timer1Timer();
+    void Timer2Timer();
+    void Button1Click();
+    void Button2Click();
+    void CheckBox1Click();
+    void SpeedButtonOutputClick(int k);   // SpeedButton1Click .. SpeedButton7Click
+    void SpeedButton8Click();             // "Loop"
+    void SpeedButtonSolenoidClick(int i); // SpeedButton9Click .. SpeedButton12Click
+    void RadioButton1Click();
+    void RadioButton2Click();
+    void ClearOutputLeds();
+
+    // The state the window shows.
+    TSelectorTest Test;
+    // True from the activation until Close.
+    bool IsOpen() const { return m_open; }
+    // True while a request of this window waits for its reply.
+    bool ExchangeWaiting() const { return m_exchanges > 0; }
+
     QGroupBox* GroupBox1 = nullptr; // DIP switches
     QGroupBox* GroupBox2 = nullptr; // analog circuit test
     QGroupBox* GroupBox3 = nullptr; // inputs
@@ -34,9 +63,10 @@ public:
     // mDipSwitch[n] is mDipSwitch n: 7..12 bank SW1 switches 1..6 (always
     // shown), 1..6 bank SW2 switches 1..6 (QV36 only, hidden at creation).
     std::array<TmDipSwitch*, 13> mDipSwitch{};
-    // Bank SW2's lines and rotated labels (hidden with the bank); RotateLabel[14]
-    // is bank SW1's "ON".
-    std::array<TLine*, 5> Line{};
+    // Line[n] is Line n: 1..4 the frame of bank SW2, 5..8 that of bank SW1.
+    std::array<TLine*, 9> Line{};
+    // RotateLabel[n] is RotateLabel n: 1 "ON" and 2..7 the switch numbers 1..6
+    // of bank SW2; 8..13 the switch numbers 1..6 and 14 "ON" of bank SW1.
     std::array<TRotateLabel*, 15> RotateLabel{};
     TRotateLabel* RotateLabel1 = nullptr;  // "ON" of bank SW2
     TRotateLabel* RotateLabel14 = nullptr; // "ON" of bank SW1
@@ -62,6 +92,43 @@ public:
     QPushButton* Button2 = nullptr;       // "Clear list"
     QTimer* Timer1 = nullptr;             // 200 ms, off at creation
     QTimer* Timer2 = nullptr;             // 100 ms, one-shot, off at creation
+
+public slots:
+    // The window closes only through its Close button.
+    void reject() override {}
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void BuildSwitchPanel();
+    void BuildAnalogPanel();
+    void BuildLedPanels();
+    void BuildOutputPanels();
+    // One request to DeviceAddress (raw command and reply); the reply's data
+    // bytes when a complete reply with a good checksum arrived.
+    std::optional<QByteArray> Ask(const QByteArray& Cmd, int Polls);
+    // Reads the event counter for the insertion test (229).
+    void ReadInsertionCounter();
+    // Puts the state of Test on the controls.
+    void ShowState();
+    void AddEvents(const QStringList& lines);
+    // After the exchanges of an activation or a tick: the counter read that
+    // waited for them, then the timer on again while the window is open.
+    void ExchangesOver();
+
+    // Counts the exchanges of the window in progress for as long as it lives.
+    struct ExchangeScope {
+        explicit ExchangeScope(int& n) : count(n) { ++count; }
+        ~ExchangeScope() { --count; }
+        int& count;
+    };
+
+    bool m_open = false;
+    int m_exchanges = 0;
+    // "Insertion test" was ticked while a request waited: its counter read
+    // follows when that exchange is over.
+    bool m_counterPending = false;
 };
 
 extern TCheckFrm* CheckFrm;

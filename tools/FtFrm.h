@@ -1,12 +1,19 @@
 #pragma once
-// Factory test window: the test station of the production line.
+// Factory test window: the test station of the production line (factory
+// mode only). Its rules live in FtFrm.core.h.
+#include <QByteArray>
+#include <QColor>
 #include <QDialog>
+#include <optional>
+
+#include "tools/FtFrm.core.h"
 
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QShowEvent;
 class QTimer;
 
 class TFtFrm : public QDialog {
@@ -15,7 +22,29 @@ public:
     explicit TFtFrm(QWidget* parent = nullptr);
     void init_language();
 
-    QFrame* Panel2 = nullptr; // colour field of the state
+    // Event handlers.
+    void FormActivate();
+    void Timer84Timer();
+    void Button1Click();
+
+    // The six steps, each true when its part passed, and the check after a pass.
+    bool RunFactoryTests();
+    bool LoadTestLimits();
+    bool TestDipSwitches();
+    bool TestOptoSensors();
+    bool TestOutputsAndSolenoid();
+    bool TestAnalogCircuit();
+    bool CalibrateByInsertion();
+    void RunInsertionCheck();
+
+    // The path of Production.ini in ProgramDir.
+    static QString ProductionPath();
+
+    bool TestRunning = false;
+    QString FactoryDeviceType;
+    TProductionLimits Limits;
+
+    QFrame* Panel2 = nullptr;        // colour field of the state
     QFrame* Panel1 = nullptr;
     QLabel* Label2 = nullptr;        // state text on Panel1
     QListWidget* ListBox1 = nullptr; // calibration samples and accepted coins
@@ -23,6 +52,33 @@ public:
     QListWidget* ListBox2 = nullptr; // section names of Production.ini (hidden)
     QPushButton* Button1 = nullptr;  // "Close"
     QTimer* Timer84 = nullptr;       // 350 ms, off at creation
+
+    static const QColor Waiting; // yellow
+    static const QColor Testing; // cyan
+    static const QColor Passed;  // green
+    static const QColor Failed;  // red
+    QColor PanelColor() const;
+
+public slots:
+    // The window closes only through its Close button.
+    void reject() override {}
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // One request to DeviceAddress: the reply's data bytes when a complete
+    // reply with a good checksum arrived (with OnlyAck, only when its header
+    // is 0 as well).
+    std::optional<QByteArray> Ask(const QByteArray& Cmd, int Polls, bool OnlyAck = false,
+                                  bool RawCmd = true);
+    bool SimplePoll();
+    void IdentifyDevice();
+    void SetPanel(const QColor& colour);
+    void SetListColour(const QColor& colour);
+    void ErrorBox(const QString& text);
+    // Writes output 7's kept record back and stores it; false after a failure.
+    bool RestoreOutput7(const QByteArray& record);
 };
 
 extern TFtFrm* FtFrm;
