@@ -174,7 +174,9 @@ TEST_F(SelectorTestWindow, LatchSends233With00EveryTick) {
     ASSERT_TRUE(WaitUntil([&] { return Headers(sim).count("233") >= 3; }, 5000));
     f->Button1Click();
     for (const QString& frame : FramesHex(sim))
-        if (frame.startsWith("020101E9")) EXPECT_EQ(frame.mid(8, 2), "00");
+        if (frame.startsWith("020101E9")) {
+            EXPECT_EQ(frame.mid(8, 2), "00");
+        }
 }
 
 TEST_F(SelectorTestWindow, LoopSwitchesToLatchAndWalksTheOutputs) {
