@@ -2,26 +2,13 @@
 // Set-up of the selector test and factory test windows against the
 // in-process simulated selector (the search and access fixture, plus the two
 // windows, made once per test program).
-#include <QElapsedTimer>
-
 #include "editor/Globals.h"
-#include "platform/Wait.core.h"
 #include "tests/access/AccessFixture.h"
+#include "tests/sim/SimTestUtil.h"
 #include "tools/CheckFrm.h"
 #include "tools/FtFrm.h"
 
 namespace checks {
-
-// Handles events until pred() holds or ms milliseconds have passed.
-template <class Pred> bool WaitUntil(Pred pred, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!pred()) {
-        if (t.elapsed() > ms) return false;
-        WaitProcessingEvents(5);
-    }
-    return true;
-}
 
 // Frames the selector received as hex text, from index from on.
 inline QStringList FramesHex(const SimSelector& sim, int from = 0) {
