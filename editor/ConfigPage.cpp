@@ -1,0 +1,283 @@
+// The Configuration page: the preset list, the eight I/O lines with their
+// function lists, buttons, time edits, values, warnings, channel boxes,
+// impulse counts and notes, the common parameters, and the bottom panel with
+// the display, sorter, country code, DIP switch mode and other settings groups.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
+#include "editor/ConfigImage.core.h"
+#include "editor/Layout.h"
+#include "editor/MainFrm.h"
+#include "platform/Application.h"
+#include "platform/SpinEdit.h"
+#include "widgets/Line.h"
+
+namespace {
+
+// Columns of the I/O rows (pixels inside the " I/O configuration " group).
+constexpr int kIoWidth = 620;
+constexpr int kFunctionX = 4, kCaptionX = 28, kLevelX = 98, kImpulseX = 122;
+constexpr int kTimeOnX = 148, kTimeOffX = 226, kTimeEditW = 52, kUnitW = 22;
+constexpr int kHighPanelX = 304, kLowPanelX = 416, kBoxPitch = 13;
+constexpr int kNoteX = 526;
+constexpr int kRowY = 44, kRowPitch = 25, kRowH = 22;
+
+constexpr int kNavy = 0x000080;
+
+} // namespace
+
+void TMainFrm::BuildConfigurationPage(QWidget* page) {
+    auto label = [this](QWidget* parent, int n, int x, int y, int w, const char* text) {
+        QLabel* l = PlaceN<QLabel>(parent, "Label", n, x, y, w, 20);
+        l->setText(QString::fromLatin1(text));
+        Label[size_t(n)] = l;
+        return l;
+    };
+    auto combo = [this](QWidget* parent, int n, int x, int y, int w) {
+        QComboBox* c = PlaceN<QComboBox>(parent, "ComboBox", n, x, y, w, 22);
+        c->setEditable(false);
+        ComboBox[size_t(n)] = c;
+        return c;
+    };
+    auto spin = [this](QWidget* parent, int n, int x, int y, int w, int lo, int hi) {
+        TSpinEdit* s = PlaceN<TSpinEdit>(parent, "SpinEdit", n, x, y, w, 22);
+        s->SetMinValue(lo);
+        s->SetMaxValue(hi);
+        SpinEdit[size_t(n)] = s;
+        return s;
+    };
+    auto group = [this](QWidget* parent, int n, int x, int y, int w, int h, const char* title) {
+        QGroupBox* g = PlaceN<QGroupBox>(parent, "GroupBox", n, x, y, w, h);
+        g->setTitle(QString::fromLatin1(title));
+        GroupBox[size_t(n)] = g;
+        return g;
+    };
+    auto button = [this](QWidget* parent, int n, int x, int y) {
+        QToolButton* b = PlaceN<QToolButton>(parent, "SpeedButton", n, x, y, kRowH, kRowH);
+        b->setIconSize(QSize(18, 18));
+        b->setAutoRaise(true);
+        SpeedButton[size_t(n)] = b;
+        return b;
+    };
+
+    // The header's hidden holders of parameters 15 and 17 take byte values.
+    for (TSpinEdit* holder : {SpinEdit16, SpinEdit18}) {
+        holder->SetMinValue(0);
+        holder->SetMaxValue(255);
+    }
+
+    // Configuration image holders (invisible).
+    for (int i = 2; i <= 13; ++i) {
+        if (i == 10) continue;
+        QLineEdit* e = PlaceN<QLineEdit>(page, "Edit", i, 0, 0, 10, 10);
+        e->hide();
+        Edit[size_t(i)] = e;
+    }
+    for (int i = 2; i <= 9; ++i) {
+        QLineEdit* e = Edit[size_t(i)];
+        e->setReadOnly(true);
+        // Line records hold their text in upper case.
+        connect(e, &QLineEdit::textChanged, e, Guarded([e](const QString& t) {
+                    const QString up = t.toUpper();
+                    if (up != t) e->setText(up);
+                }));
+    }
+
+    // Preset list, "Edit" box and "Set as standard configuration".
+    RadioGroup1 = Place<QGroupBox>(page, "RadioGroup1", 4, 2, 300, 50);
+    RadioGroup1->setTitle(QStringLiteral(" Version selection "));
+    combo(RadioGroup1, 65, 10, 20, 280)->setMaxVisibleItems(12);
+    CheckBox163 = Place<QCheckBox>(page, "CheckBox163", 316, 22, 60, 22);
+    CheckBox163->setText(QStringLiteral("Edit"));
+    CheckBox[163] = CheckBox163;
+    Button18 = Place<QPushButton>(page, "Button18", 384, 6, 172, 46);
+    Button18->setText(QStringLiteral("Set as standard configuration"));
+    Button18->hide(); // shown while "Edit" is ticked
+    connect(CheckBox163, &QCheckBox::clicked, this, Guarded([this] { CheckBox163Click(); }));
+
+    // I/O configuration: one row per line.
+    QGroupBox* io = group(page, 2, 4, 56, kIoWidth, 254, " I/O configuration ");
+
+    // The connectors run along each row behind its controls, from the caption
+    // to the note: they show the path of the line through what it uses.
+    for (int line = 1; line <= 8; ++line) {
+        const int y = kRowY + kRowPitch * (line - 1);
+        const int spans[3][2] = {{kLevelX - 4, kTimeOnX}, {kTimeOnX, kHighPanelX},
+                                 {kHighPanelX, kNoteX - 4}};
+        for (int s = 0; s < 3; ++s) {
+            const int n = 3 * (line - 1) + s + 1;
+            TLine* l = PlaceN<TLine>(io, "Line", n, spans[s][0], y, spans[s][1] - spans[s][0],
+                                     kRowH);
+            l->SetDirection(drLeftRight);
+            l->SetLineColor(QColor::fromRgb(kNavy));
+            l->SetLineWidth(2);
+            l->setAttribute(Qt::WA_TransparentForMouseEvents);
+            ConnectorLine[size_t(n - 1)] = l;
+        }
+    }
+
+    label(io, 97, kTimeOnX, 12, 70, "Time On");
+    label(io, 98, kTimeOffX, 12, 70, "Time Off");
+    label(io, 89, kTimeOffX, 28, 60, "Value")->hide();
+    Label[89]->setFixedHeight(14);
+    label(io, 104, kHighPanelX, 12, 100, "Channels");
+    label(io, 91, kLowPanelX, 12, 100, "Directions")->hide();
+    // Channel numbers over their boxes: 16 and 12 over the panel of channels
+    // 9-16, 8, 4 and 1 over the panel of channels 1-8 (highest on the left).
+    const int numbers[][2] = {{99, 16}, {100, 12}, {103, 8}, {101, 4}, {102, 1}};
+    for (const auto& [n, channel] : numbers) {
+        const int x = channel > 8 ? kHighPanelX + kBoxPitch * (16 - channel)
+                                  : kLowPanelX + kBoxPitch * (8 - channel);
+        QLabel* l = label(io, n, x - 4, 28, 22, "");
+        l->setText(QString::number(channel));
+        l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        l->setFixedHeight(14);
+    }
+
+    QFont bold = font();
+    bold.setBold(true);
+    const char* captions[8] = {"Output 1 :", "Output 2 :", "Output 3 :",   "Output 4 :",
+                               "Output 5 :", "Output 6 :", "In 2/Out 7 :", "Input 1 :"};
+    for (int line = 1; line <= 8; ++line) {
+        const LineControls& c = LineControlTable[size_t(line - 1)];
+        const int y = kRowY + kRowPitch * (line - 1);
+        label(io, c.caption, kCaptionX, y + 1, 70, captions[line - 1]);
+        button(io, c.levelButton, kLevelX, y);
+        if (c.impulseButton) button(io, c.impulseButton, kImpulseX, y);
+        if (c.warningList) combo(io, c.warningList, kTimeOnX, y, 74);
+        spin(io, c.timeOn, kTimeOnX, y, kTimeEditW, 0, FixedTimeMaximum)
+            ->SetIncrement(FixedTimeStep);
+        label(io, c.timeOnUnit, kTimeOnX + kTimeEditW + 2, y + 1, kUnitW, "ms");
+        if (c.timeOff) {
+            spin(io, c.timeOff, kTimeOffX, y, kTimeEditW, 0, FixedTimeMaximum)
+                ->SetIncrement(FixedTimeStep);
+            label(io, c.timeOffUnit, kTimeOffX + kTimeEditW + 2, y + 1, kUnitW, "ms");
+        }
+        if (c.valueEdit) spin(io, c.valueEdit, kTimeOffX, y, kTimeEditW, 0, 255);
+        if (c.firstBox) {
+            // Two panels of eight boxes, the highest channel on the left.
+            for (const auto& [panelNo, px, first] :
+                 {std::tuple{c.highPanel, kHighPanelX, c.firstBox + 8},
+                  std::tuple{c.lowPanel, kLowPanelX, c.firstBox}}) {
+                QFrame* p = PlaceN<QFrame>(io, "Panel", panelNo, px - 2, y, 8 * kBoxPitch + 4,
+                                           kRowH);
+                p->setFrameShape(QFrame::NoFrame);
+                p->setAutoFillBackground(true);
+                Panel[size_t(panelNo)] = p;
+                for (int k = 0; k < 8; ++k) {
+                    QCheckBox* b = PlaceN<QCheckBox>(p, "CheckBox", first + k,
+                                                     2 + kBoxPitch * (7 - k), 3, kBoxPitch, 16);
+                    CheckBox[size_t(first + k)] = b;
+                }
+            }
+        }
+        if (c.impulseCount) {
+            label(io, c.impulseLabel, kHighPanelX, y + 1, 36, "Imp.");
+            spin(io, c.impulseCount, kHighPanelX + 38, y, kTimeEditW, 1, 255)->SetValue(1);
+        }
+        QLabel* note = label(io, c.note, kNoteX, y + 1, kIoWidth - kNoteX - 6, "");
+        note->setFont(bold);
+        // The function list is little more than its button until it opens.
+        QComboBox* functions = combo(io, c.functionList, kFunctionX, y, 21);
+        functions->hide(); // shown while "Edit" is ticked
+    }
+
+    // Common parameters.
+    constexpr int kCommonX = 4 + kIoWidth + 4, kCommonW = 932 - kCommonX;
+    QGroupBox* common = group(page, 1, kCommonX, 2, kCommonW, 160, " Common parameters ");
+    constexpr int kColumn = 150, kParamLabelW = 92, kParamSpinW = 42;
+    auto paramRow = [&](QWidget* parent, const ParameterControl& p, int x, int y) {
+        label(parent, p.caption, x, y + 1, kParamLabelW, "");
+        spin(parent, p.spinEdit, x + kParamLabelW, y, kParamSpinW, p.minimum, p.maximum);
+        if (p.unit) label(parent, p.unit, x + kParamLabelW + kParamSpinW + 2, y + 1, 12, "s");
+    };
+    for (const ParameterControl& p : ParameterControlTable) {
+        if (p.k <= 4) paramRow(common, p, 6, 18 + 27 * p.k);
+        else if (p.k == 5 || p.k == 6) paramRow(common, p, 6 + kColumn, 18 + 27 * (p.k - 5));
+        else if (p.k == ParamTimeoutWarning) paramRow(common, p, 6 + kColumn, 18 + 27 * 2);
+    }
+    label(common, 88, 6 + kColumn, 18 + 27 * 3 + 1, kParamLabelW, "Time multiplyer");
+    spin(common, 10, 6 + kColumn + kParamLabelW, 18 + 27 * 3, kParamSpinW, 1, 127)->SetValue(1);
+    RadioButton1 = Place<QRadioButton>(common, "RadioButton1", 6 + kColumn + kParamLabelW - 4,
+                                       18 + 27 * 4, 36, 20);
+    RadioButton1->setText(QStringLiteral("m"));
+    RadioButton2 = Place<QRadioButton>(common, "RadioButton2", 6 + kColumn + kParamLabelW + 32,
+                                       18 + 27 * 4, 36, 20);
+    RadioButton2->setText(QStringLiteral("s"));
+    RadioButton2->setChecked(true);
+    connect(RadioButton1, &QRadioButton::toggled, this, Guarded([this](bool on) {
+                if (on) RadioButton1Click();
+            }));
+    connect(RadioButton2, &QRadioButton::toggled, this, Guarded([this](bool on) {
+                if (on) RadioButton2Click();
+            }));
+
+    QGroupBox* common2 = group(page, 11, kCommonX, 164, kCommonW, 66, " Common parameters ");
+    for (const ParameterControl& p : ParameterControlTable) {
+        if (p.k == 11 || p.k == 12) {
+            const int y = p.k == 11 ? 16 : 41;
+            label(common2, p.caption, 6, y + 1, 150, "");
+            spin(common2, p.spinEdit, 6 + 150, y, kParamSpinW, p.minimum, p.maximum);
+        }
+    }
+
+    constexpr int kSmallW = (kCommonW - 8) / 3;
+    QGroupBox* fraud = group(page, 6, kCommonX, 232, kSmallW, 78, "Fraud inhibit");
+    label(fraud, 47, 6, 19, 36, "Time");
+    spin(fraud, 17, 42, 18, 46, 0, 255);
+    label(fraud, 93, 6, 46, kSmallW - 10, "Disabled");
+    QGroupBox* autoprog =
+        group(page, 8, kCommonX + kSmallW + 4, 232, kSmallW, 78, " Autoprog mode ");
+    label(autoprog, 159, 6, 19, kSmallW - 10, "Disabled");
+    QGroupBox* stop = group(page, 9, kCommonX + 2 * (kSmallW + 4), 232, kSmallW, 78, " Stop mode ");
+    label(stop, 156, 6, 19, kSmallW - 10, "Disabled");
+    label(stop, 86, 6, 47, 34, "Time");
+    spin(stop, 8, 40, 46, 44, 0, 255);
+    label(stop, 92, 86, 47, kSmallW - 88, "s");
+
+    // Bottom panel: display, sorter, country codes, DIP switch mode, other settings.
+    Panel129 = Place<QFrame>(page, "Panel129", 0, 314, 932, 92);
+    Panel129->setFrameShape(QFrame::NoFrame);
+    Panel[129] = Panel129;
+    QGroupBox* display = group(Panel129, 4, 4, 0, 300, 90, " Display selection ");
+    label(display, 105, 8, 21, 40, "Type:");
+    combo(display, 67, 50, 20, 100);
+    label(display, 106, 156, 21, 40, "Wiew:");
+    combo(display, 68, 196, 20, 96);
+    label(display, 157, 8, 55, 72, "Multiplyer:");
+    QComboBox* multiplier = combo(display, 93, 82, 54, 68);
+    multiplier->addItems({"No", "1", "2", "4", "5", "10", "20", "25", "50", "100", "200", "250",
+                          "500", "1000", "No", "No"});
+    label(display, 158, 156, 55, 64, "Decimals:");
+    spin(display, 36, 222, 54, 48, 0, 3);
+
+    QGroupBox* sorter = group(Panel129, 3, 308, 0, 170, 90, " Sorter selection");
+    combo(sorter, 66, 8, 22, 154);
+    Button3 = Place<QPushButton>(sorter, "Button3", 8, 54, 80, 26);
+    Button3->setText(QStringLiteral("Accept"));
+
+    QGroupBox* country = group(Panel129, 7, 482, 0, 170, 90, " Country codes ");
+    combo(country, 90, 8, 22, 50);
+    combo(country, 91, 60, 22, 50);
+    combo(country, 92, 112, 22, 50);
+    Button7 = Place<QPushButton>(country, "Button7", 8, 54, 80, 26);
+    Button7->setText(QStringLiteral("Accept"));
+
+    QGroupBox* dip = group(Panel129, 10, 656, 0, 136, 90, "DIP switch mode");
+    combo(dip, 69, 8, 22, 120);
+
+    QGroupBox* other = group(Panel129, 5, 796, 0, 132, 90, " Other settings ");
+    Button8 = Place<QPushButton>(other, "Button8", 8, 20, 116, 28);
+    Button8->setText(QStringLiteral("ccTalk address"));
+    Button9 = Place<QPushButton>(other, "Button9", 8, 54, 116, 28);
+    Button9->setText(QStringLiteral("PIN"));
+    connect(Button8, &QPushButton::clicked, this, Guarded([this] { Button8Click(); }));
+    connect(Button9, &QPushButton::clicked, this, Guarded([this] { Button9Click(); }));
+}
