@@ -22,8 +22,6 @@ constexpr int ParameterCount = 18;
 constexpr int CommonParametersLength = 54; // 36 hex digits and 18 used-flags
 constexpr int ParameterDigits = 36;
 
-// A free output line.
-inline const QString FreeLineRecord = QStringLiteral("FFFFFFFFFFFFFFFFNNNY");
 // The matching pass's template for a catalog name without a value.
 inline const QString MissingTemplate = QStringLiteral("FFFFFFFFFFFFFFFFNNNN");
 

@@ -16,6 +16,7 @@
 #include "editor/ConfigImage.core.h"
 #include "editor/MainFrm.h"
 #include "editor/Settings.core.h"
+#include "editor/SorterRules.core.h"
 #include "platform/IniFile.core.h"
 #include "platform/Messages.h"
 #include "platform/SpinEdit.h"
@@ -468,22 +469,12 @@ void TMainFrm::ShowSorterLines() {
         separators->setCurrentIndex(separators->count() > 0 ? 0 : -1);
         return;
     }
-    // The separator preset that names exactly these sorter lines, by their
-    // function code and type; none when no preset does.
-    for (int i = 1; i < separators->count(); ++i) {
-        bool fits = true;
-        for (int line = 4; line <= 6 && fits; ++line) {
-            const QString want = settings.SeparatorOutput(separators->itemText(i), line, QString());
-            const QString rec = LineRecord(line);
-            const bool wanted = !want.isEmpty() && LineType(want) == QLatin1String("03");
-            const bool sorter = LineType(rec) == QLatin1String("03");
-            fits = wanted == sorter && (!wanted || CodeAndType(want) == CodeAndType(rec));
-        }
-        if (fits) {
-            separators->setCurrentIndex(i);
-            return;
-        }
-    }
+    // The separator preset whose records these sorter lines are.
+    const TSorterOutputs outputs{LineRecord(4), LineRecord(5), LineRecord(6)};
+    QStringList names;
+    for (int i = 0; i < separators->count(); ++i)
+        names << separators->itemText(i);
+    separators->setCurrentIndex(MatchingSeparatorIndex(settings, names, outputs));
 }
 
 // ------------------------------------------------------------ glyphs, units, timeout

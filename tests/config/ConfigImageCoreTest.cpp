@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/ConfigImage.core.h"
+#include "editor/SorterRules.core.h"
 #include "platform/Errors.core.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <QFrame>
 
 #include "editor/ConfigImage.core.h"
+#include "editor/SorterRules.core.h"
 #include "platform/Errors.core.h"
 
 namespace {
@@ -348,7 +349,8 @@ TEST_F(ConfigPage, SorterLinesOfOutputs4To6) {
     EXPECT_EQ(Rec(6).mid(16), QStringLiteral("NNNN")); // type 83 is no sorter line here
     EXPECT_FALSE(Lbl(91)->isHidden());
     EXPECT_EQ(Combo(66)->currentIndex(), -1); // no separator preset names output 5 alone
-    lines[3] = QStringLiteral("0103FFFFFFFF0F00NNNN");
+    lines[3] = QStringLiteral("0103FFFFFFFF0100NNNN");
+    lines[4] = QStringLiteral("0103FFFFFFFF0100NNNN");
     lines[5] = FreeLineRecord;
     SetImage(lines, Params(DefaultDigits()));
     m->ImageToScreen();
