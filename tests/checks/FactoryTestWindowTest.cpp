@@ -1,5 +1,6 @@
 // The factory test window in factory mode against the simulated selector:
 // the station cycle, the six steps and their edge cases, and the launcher.
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -100,7 +101,10 @@ TEST_F(FactoryTestWindow, APassingSelectorGoesGreenWithItsCalibrationWritten) {
     EXPECT_EQ(h.mid(0, 3), (QStringList{"254", "246", "255/8"}));
     EXPECT_TRUE(h.contains("231"));
     EXPECT_EQ(sim.SolenoidPulses(), QList<quint8>{0x01});
-    EXPECT_TRUE(f->Timer84->isActive() || f->TestRunning);
+    EXPECT_TRUE(f->TestRunning);
+    // A picture of the station after the pass, for a look by eye
+    // (qv36_factory_test.png in the temporary folder).
+    EXPECT_TRUE(f->grab().save(QDir::temp().filePath(QStringLiteral("qv36_factory_test.png"))));
 }
 
 TEST_F(FactoryTestWindow, NoAnswerTo246LeavesTheLabelsAndTheStepsRun) {

@@ -1,7 +1,7 @@
 // Benchmark, not run by default: the selector test window polls selector-sim
 // on a pseudo-terminal for 30 s; the program's processor time over its wall
 // time is printed and expected below 5 %. Run with
-//   QT_QPA_PLATFORM=offscreen build/tests/test_checks --gtest_also_run_disabled_tests \
+//   QT_QPA_PLATFORM=offscreen build/tests/test_checks --gtest_also_run_disabled_tests
 //       --gtest_filter='SelectorTestBenchmark.*'
 #include <QFile>
 #include <QProcess>
