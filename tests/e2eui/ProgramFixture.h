@@ -100,9 +100,9 @@ protected:
 };
 
 // Places of the tool-bar buttons in the main window (centre of each).
-inline QPoint ToolButton(int index) { return QPoint(12 + 82 * index + 39, 79 + 40); }
-enum ToolIndex { FileOpen = 0, FileSave, Upload, Download, Erase, CoinsProg, Upgrade, Test,
-                 FactoryTest, Search };
+enum class Tool { FileOpen = 0, FileSave, Upload, Download, Erase, CoinsProg, Upgrade, Test,
+                  FactoryTest, Search };
+inline QPoint ToolButton(Tool tool) { return QPoint(12 + 82 * int(tool) + 39, 79 + 40); }
 inline QPoint ExitButton() { return QPoint(938 - 12 - 39, 79 + 40); }
 
 } // namespace e2e

@@ -27,3 +27,53 @@ TEST_F(Session, StartsFindsTheSelectorAndExits) {
 
 } // namespace
 } // namespace e2e
+
+namespace e2e {
+namespace {
+
+// Header of a logged request frame ("255/2" for a sub-command of 255).
+QString HeaderOf(const QString& hexFrame) {
+    const QByteArray f = QByteArray::fromHex(hexFrame.toLatin1());
+    if (f.size() < 5) return QString();
+    const quint8 h = quint8(f[3]);
+    return h == 255 && f.size() > 5 ? QStringLiteral("255/%1").arg(quint8(f[4]))
+                                    : QString::number(h);
+}
+
+QStringList HeadersOf(const QStringList& frames) {
+    QStringList headers;
+    for (const QString& f : frames) headers << HeaderOf(f);
+    return headers;
+}
+
+TEST_F(Session, SelectorTestPollsUntilClosed) {
+    StartSim();
+    StartProgram();
+    Answer();
+    ASSERT_TRUE(WaitFor([&] { return Frames().size() >= 11; }, 30000));
+    const int before = int(Frames().size());
+
+    user->Click(main, ToolButton(Tool::Test).x(), ToolButton(Tool::Test).y());
+    const QString test = user->WaitWindow(QStringLiteral("^Test coin selector$"));
+    ASSERT_FALSE(test.isEmpty()) << "the selector test did not open";
+    // A few ticks of polling.
+    ASSERT_TRUE(WaitFor([&] { return Frames().size() >= before + 25; }, 30000));
+    Shot(QStringLiteral("selector-test"));
+    user->Click(test, 492 + 50, 358 + 14); // Close
+    ASSERT_TRUE(user->WaitGone(QStringLiteral("^Test coin selector$")));
+    const QStringList polled = HeadersOf(Frames().mid(before));
+    // The identification first, then the window's requests.
+    EXPECT_EQ(polled.first(), QStringLiteral("246"));
+    EXPECT_TRUE(polled.contains(QStringLiteral("229")) || polled.contains(QStringLiteral("237")))
+        << polled.join(QLatin1Char(' ')).toStdString();
+
+    // Nothing is sent once the window is closed.
+    QThread::msleep(800);
+    const int after = int(Frames().size());
+    QThread::msleep(800);
+    EXPECT_EQ(Frames().size(), after);
+    EXPECT_EQ(program.state(), QProcess::Running);
+}
+
+} // namespace
+} // namespace e2e
