@@ -22,18 +22,34 @@
 namespace {
 
 // Columns of the I/O rows (pixels inside the " I/O configuration " group).
-constexpr int kIoWidth = 620;
+constexpr int kIoWidth = 640;
 constexpr int kFunctionX = 4, kCaptionX = 28, kLevelX = 98, kImpulseX = 122;
-constexpr int kTimeOnX = 148, kTimeOffX = 226, kTimeEditW = 52, kUnitW = 22;
-constexpr int kHighPanelX = 304, kLowPanelX = 416, kBoxPitch = 13;
-constexpr int kNoteX = 526;
+constexpr int kTimeOnX = 148, kTimeOffX = 222, kTimeEditW = 50, kUnitW = 20;
+constexpr int kHighPanelX = 298, kLowPanelX = 410, kBoxPitch = 13;
+constexpr int kNoteX = 520;
+constexpr int kWarningW = kTimeOffX + kTimeEditW - kTimeOnX; // runs into the unused Time Off column
 constexpr int kRowY = 44, kRowPitch = 25, kRowH = 22;
 
 constexpr int kNavy = 0x000080;
 
+// Layout captions of the parameter edits (init_language sets the localized ones).
+const char* ParameterCaption(int k) {
+    static const char* const captions[ParameterCount] = {
+        "Credit",    "Bonus 1 level", "Bonus 1 value", "Bonus 2 level",
+        "Bonus 2 value", "Bonus time", "Rest time",   "Time",
+        "Time out warning", "Time multiplyer", "", "Input value multiplier",
+        "Multiprice mode", "", "", "", "Time", ""};
+    return k >= 0 && k < ParameterCount ? captions[k] : "";
+}
+
 } // namespace
 
 void TMainFrm::BuildConfigurationPage(QWidget* page) {
+    // The page is dense: one font size for all its controls, so that captions
+    // and units fit their places whatever the desktop's default.
+    QFont pageFont = page->font();
+    pageFont.setPointSize(8);
+    page->setFont(pageFont);
     auto label = [this](QWidget* parent, int n, int x, int y, int w, const char* text) {
         QLabel* l = PlaceN<QLabel>(parent, "Label", n, x, y, w, 20);
         l->setText(QString::fromLatin1(text));
@@ -151,14 +167,17 @@ void TMainFrm::BuildConfigurationPage(QWidget* page) {
         label(io, c.caption, kCaptionX, y + 1, 70, captions[line - 1]);
         button(io, c.levelButton, kLevelX, y);
         if (c.impulseButton) button(io, c.impulseButton, kImpulseX, y);
-        if (c.warningList) combo(io, c.warningList, kTimeOnX, y, 74);
+        if (c.warningList) combo(io, c.warningList, kTimeOnX, y, kWarningW);
         spin(io, c.timeOn, kTimeOnX, y, kTimeEditW, 0, FixedTimeMaximum)
             ->SetIncrement(FixedTimeStep);
-        label(io, c.timeOnUnit, kTimeOnX + kTimeEditW + 2, y + 1, kUnitW, "ms");
+        // Row labels cover the connector behind them.
+        label(io, c.timeOnUnit, kTimeOnX + kTimeEditW + 2, y + 1, kUnitW, "ms")
+            ->setAutoFillBackground(true);
         if (c.timeOff) {
             spin(io, c.timeOff, kTimeOffX, y, kTimeEditW, 0, FixedTimeMaximum)
                 ->SetIncrement(FixedTimeStep);
-            label(io, c.timeOffUnit, kTimeOffX + kTimeEditW + 2, y + 1, kUnitW, "ms");
+            label(io, c.timeOffUnit, kTimeOffX + kTimeEditW + 2, y + 1, kUnitW, "ms")
+                ->setAutoFillBackground(true);
         }
         if (c.valueEdit) spin(io, c.valueEdit, kTimeOffX, y, kTimeEditW, 0, 255);
         if (c.firstBox) {
@@ -179,7 +198,7 @@ void TMainFrm::BuildConfigurationPage(QWidget* page) {
             }
         }
         if (c.impulseCount) {
-            label(io, c.impulseLabel, kHighPanelX, y + 1, 36, "Imp.");
+            label(io, c.impulseLabel, kHighPanelX, y + 1, 36, "Imp.")->setAutoFillBackground(true);
             spin(io, c.impulseCount, kHighPanelX + 38, y, kTimeEditW, 1, 255)->SetValue(1);
         }
         QLabel* note = label(io, c.note, kNoteX, y + 1, kIoWidth - kNoteX - 6, "");
@@ -192,11 +211,11 @@ void TMainFrm::BuildConfigurationPage(QWidget* page) {
     // Common parameters.
     constexpr int kCommonX = 4 + kIoWidth + 4, kCommonW = 932 - kCommonX;
     QGroupBox* common = group(page, 1, kCommonX, 2, kCommonW, 160, " Common parameters ");
-    constexpr int kColumn = 150, kParamLabelW = 92, kParamSpinW = 42;
+    constexpr int kColumn = 138, kParamLabelW = 86, kParamSpinW = 40;
     auto paramRow = [&](QWidget* parent, const ParameterControl& p, int x, int y) {
-        label(parent, p.caption, x, y + 1, kParamLabelW, "");
+        label(parent, p.caption, x, y + 1, kParamLabelW, ParameterCaption(p.k));
         spin(parent, p.spinEdit, x + kParamLabelW, y, kParamSpinW, p.minimum, p.maximum);
-        if (p.unit) label(parent, p.unit, x + kParamLabelW + kParamSpinW + 2, y + 1, 12, "s");
+        if (p.unit) label(parent, p.unit, x + kParamLabelW + kParamSpinW + 2, y + 1, 8, "s");
     };
     for (const ParameterControl& p : ParameterControlTable) {
         if (p.k <= 4) paramRow(common, p, 6, 18 + 27 * p.k);
@@ -223,24 +242,26 @@ void TMainFrm::BuildConfigurationPage(QWidget* page) {
     for (const ParameterControl& p : ParameterControlTable) {
         if (p.k == 11 || p.k == 12) {
             const int y = p.k == 11 ? 16 : 41;
-            label(common2, p.caption, 6, y + 1, 150, "");
-            spin(common2, p.spinEdit, 6 + 150, y, kParamSpinW, p.minimum, p.maximum);
+            label(common2, p.caption, 6, y + 1, 150, ParameterCaption(p.k));
+            spin(common2, p.spinEdit, 160, y, kParamSpinW, p.minimum, p.maximum);
         }
     }
 
-    constexpr int kSmallW = (kCommonW - 8) / 3;
-    QGroupBox* fraud = group(page, 6, kCommonX, 232, kSmallW, 78, "Fraud inhibit");
-    label(fraud, 47, 6, 19, 36, "Time");
-    spin(fraud, 17, 42, 18, 46, 0, 255);
+    // Fraud inhibit, autoprog and stop mode.
+    constexpr int kSmallY = 232, kSmallH = 78, kSmallW = (kCommonW - 8) / 3;
+    QGroupBox* fraud = group(page, 6, kCommonX, kSmallY, kSmallW, kSmallH, "Fraud inhibit");
+    label(fraud, 47, 6, 19, 30, "Time");
+    spin(fraud, 17, 36, 18, 48, 0, 255);
     label(fraud, 93, 6, 46, kSmallW - 10, "Disabled");
     QGroupBox* autoprog =
-        group(page, 8, kCommonX + kSmallW + 4, 232, kSmallW, 78, " Autoprog mode ");
+        group(page, 8, kCommonX + kSmallW + 4, kSmallY, kSmallW, kSmallH, " Autoprog mode ");
     label(autoprog, 159, 6, 19, kSmallW - 10, "Disabled");
-    QGroupBox* stop = group(page, 9, kCommonX + 2 * (kSmallW + 4), 232, kSmallW, 78, " Stop mode ");
-    label(stop, 156, 6, 19, kSmallW - 10, "Disabled");
-    label(stop, 86, 6, 47, 34, "Time");
-    spin(stop, 8, 40, 46, 44, 0, 255);
-    label(stop, 92, 86, 47, kSmallW - 88, "s");
+    QGroupBox* stop =
+        group(page, 9, kCommonX + 2 * (kSmallW + 4), kSmallY, kSmallW, kSmallH, " Stop mode ");
+    label(stop, 156, 6, 15, kSmallW - 10, "Disabled");
+    label(stop, 86, 6, 35, 30, "Time");
+    spin(stop, 8, 36, 34, 48, 0, 255);
+    label(stop, 92, 6, 56, kSmallW - 10, "s")->setFixedHeight(18);
 
     // Bottom panel: display, sorter, country codes, DIP switch mode, other settings.
     Panel129 = Place<QFrame>(page, "Panel129", 0, 314, 932, 92);
