@@ -93,8 +93,17 @@ TDumpIni::TDumpIni(const QByteArray& Data) {
 
 TDumpIni TDumpIni::FromFile(const QString& FileName) {
     QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly)) return TDumpIni();
-    return TDumpIni(file.readAll());
+    // A dump that is not there reads as empty; one that is there but cannot
+    // be read is an error, not an empty conversion.
+    if (!file.exists()) return TDumpIni();
+    if (!file.open(QIODevice::ReadOnly))
+        throw EFileError(
+            QStringLiteral("Cannot read file \"%1\". %2").arg(FileName, file.errorString()));
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EFileError(
+            QStringLiteral("Cannot read file \"%1\". %2").arg(FileName, file.errorString()));
+    return TDumpIni(data);
 }
 
 const TDumpIni::Section* TDumpIni::Find(const QByteArray& name) const {

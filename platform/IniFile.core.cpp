@@ -102,8 +102,9 @@ public:
     void terminateLastLine() {
         if (!lines.isEmpty() && !lines.last().raw.endsWith('\n')) {
             Line& l = lines.last();
-            l.contentEnd = l.raw.size();
-            l.raw += newline();
+            // A line cut after its CR only lacks the LF: another CR would
+            // become part of its value.
+            l.raw += l.raw.endsWith('\r') ? QByteArray("\n") : newline();
         }
     }
 
@@ -174,9 +175,11 @@ private:
             if (b >= end || content[b] == ';') continue;
             const qsizetype eq = content.indexOf('=', b);
             const QByteArray name = trimmed(eq < 0 ? content.mid(b) : content.mid(b, eq - b));
-            if (name.isEmpty()) continue;
+            // A name of nothing but a byte order mark decodes to nothing: no key.
+            const QString decoded = decode(name);
+            if (decoded.isEmpty()) continue;
             l.kind = LineKind::Key;
-            l.name = decode(name);
+            l.name = decoded;
             l.valueStart = eq < 0 ? -1 : eq + 1;
         }
     }

@@ -225,6 +225,9 @@ bool SimSelector::InjectFaultSpec(const QString& spec) {
         {QStringLiteral("second-device"), SimFault::SecondDevice},
         {QStringLiteral("delay"), SimFault::Delay},
         {QStringLiteral("short-reply"), SimFault::ShortReply},
+        {QStringLiteral("noise-before"), SimFault::NoiseBefore},
+        {QStringLiteral("second-reply"), SimFault::SecondReply},
+        {QStringLiteral("truncated"), SimFault::Truncated},
     };
     for (const auto& k : kinds) {
         if (k.first != m.captured(1)) continue;
@@ -255,6 +258,14 @@ void SimSelector::DropPendingOutput() {
     m_timer.stop();
     m_lineFreeNs = 0;
     ResetReceiver();
+}
+
+void SimSelector::ReleasePendingOutput() {
+    const qint64 now = NowNs();
+    for (Pending& p : m_out)
+        p.dueNs = std::min(p.dueNs, now);
+    m_lineFreeNs = std::min(m_lineFreeNs, now);
+    ArmTimer();
 }
 
 void SimSelector::ResetReceiver() {
@@ -400,6 +411,10 @@ void SimSelector::SendAnswer(const QByteArray& answer, int header, int sub, bool
                              bool addressPoll) {
     if (TakeFault(SimFault::NoAnswer, header, sub)) return;
     QByteArray out = answer;
+    QByteArray second; // the same answer from a second device
+    if (framed && answer.size() >= 5 && TakeFault(SimFault::SecondReply, header, sub))
+        second = Frame(quint8(answer[0]), quint8(answer[3]), answer.mid(4, quint8(answer[1])),
+                       m_secondAddress);
     if (framed) {
         if (TakeFault(SimFault::Nak, header, sub)) {
             out = Frame(1, NakHeader, QByteArray(), m_address);
@@ -410,12 +425,15 @@ void SimSelector::SendAnswer(const QByteArray& answer, int header, int sub, bool
         }
         if (TakeFault(SimFault::BadChecksum, header, sub))
             out.back() = char(quint8(out.back()) + 1);
+        if (!out.isEmpty() && TakeFault(SimFault::Truncated, header, sub)) out.chop(1);
+        out += second;
     }
     if (addressPoll && TakeFault(SimFault::SecondDevice, header, sub))
         out.append(char(m_secondAddress));
     qint64 delayNs = qint64(m_responseMs) * 1'000'000;
     if (TakeFault(SimFault::Delay, header, sub)) delayNs += qint64(m_faultDelayMs) * 1'000'000;
     if (TakeFault(SimFault::Noise, header, sub)) out.append(char(m_noiseByte));
+    if (TakeFault(SimFault::NoiseBefore, header, sub)) out.prepend(char(m_noiseByte));
     Schedule(out, m_echoEndNs + delayNs);
 }
 

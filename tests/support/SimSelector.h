@@ -83,6 +83,9 @@ enum class SimFault {
     SecondDevice, // the address poll is answered by a second device too
     Delay,        // the answer comes FaultDelayMs later
     ShortReply,   // the reply carries ShortReplyBytes fewer data bytes
+    NoiseBefore,  // one noise byte between the echo and the answer
+    SecondReply,  // a second device (SecondDeviceAddress) answers a framed request too
+    Truncated,    // the reply frame loses its last byte (its checksum)
 };
 
 class SimSelector : public QObject, public TVirtualSerialEndpoint {
@@ -105,6 +108,9 @@ public:
     int HostBaud() const { return m_hostBaud; }
     // Drops everything not yet put on the line and empties the receiver.
     void DropPendingOutput();
+    // Everything not yet put on the line (a delayed answer) falls due now and
+    // leaves at the next pass of the event loop.
+    void ReleasePendingOutput();
     bool OutputPending() const { return !m_out.empty(); }
 
     // TVirtualSerialEndpoint: TComPort::RegisterVirtualPort(name, &sim), or
@@ -216,7 +222,8 @@ public:
     void SetSecondDeviceAddress(quint8 a) { m_secondAddress = a; }
     // Text form of a fault, as selector-sim takes it:
     //   KIND[@HEADER[/SUB]][:always]   KIND: no-answer, bad-checksum, nak, noise,
-    //   second-device, delay, short-reply. Example: nak@255/2:always.
+    //   second-device, delay, short-reply, noise-before, second-reply,
+    //   truncated. Example: nak@255/2:always.
     // False (and nothing injected) for a text of another form.
     bool InjectFaultSpec(const QString& spec);
 

@@ -152,7 +152,8 @@ int main(int argc, char** argv) {
          QStringLiteral("Pace bytes like a serial line (about 1.04 ms a byte at 9600).")},
         {QStringLiteral("fault"),
          QStringLiteral("Inject a fault: KIND[@HEADER[/SUB]][:always], KIND one of no-answer, "
-                        "bad-checksum, nak, noise, second-device, delay, short-reply. Repeatable."),
+                        "bad-checksum, nak, noise, second-device, delay, short-reply, noise-before, "
+                        "second-reply, truncated. Repeatable."),
          QStringLiteral("SPEC")},
         {QStringLiteral("delay-ms"), QStringLiteral("Delay of the delay fault (default 200)."),
          QStringLiteral("MS")},

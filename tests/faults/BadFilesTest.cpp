@@ -1,0 +1,346 @@
+// Bad files: every file the program reads or writes, missing, empty, binary
+// junk, with a very long line, very large, unreadable, or in a folder that
+// cannot be written. Nothing crashes or hangs, an error names its file, and
+// no existing file is left changed or half-written.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <random>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include "FaultFixture.h"
+#include "editor/Program.h"
+#include "editor/Settings.core.h"
+#include "exchange/DumpConvert.core.h"
+#include "exchange/ParsFrm.h"
+#include "platform/Errors.core.h"
+#include "platform/SpinEdit.h"
+#include "tests/support/TestFiles.h"
+
+namespace {
+
+enum class Bad { Missing, Empty, Junk, LongLine, Large, Unreadable };
+
+const char* BadName(Bad b) {
+    static const char* const names[] = {"Missing",  "Empty", "Junk",
+                                        "LongLine", "Large", "Unreadable"};
+    return names[int(b)];
+}
+
+void PrintTo(Bad b, std::ostream* os) {
+    *os << BadName(b);
+}
+
+const Bad AllBad[] = {Bad::Missing, Bad::Empty,  Bad::Junk,
+                      Bad::LongLine, Bad::Large, Bad::Unreadable};
+
+QByteArray Junk() {
+    std::mt19937 rng(16);
+    QByteArray junk(64 * 1024, '\0');
+    for (char& c : junk)
+        c = char(rng() & 0xFF);
+    return junk;
+}
+
+// Puts a bad form of a file (good: its sound content) at path.
+void MakeBad(const QString& path, Bad bad, const QByteArray& good) {
+    QFile::remove(path);
+    switch (bad) {
+    case Bad::Missing:
+        return;
+    case Bad::Empty:
+        WriteAll(path, QByteArray());
+        return;
+    case Bad::Junk:
+        WriteAll(path, Junk());
+        return;
+    case Bad::LongLine:
+        // One line of a megabyte in the middle of the file, and one as a value.
+        WriteAll(path, QByteArray(1 << 20, 'x') + "\r\n" + good + "\r\n[Long]\r\nLong=" +
+                           QByteArray(1 << 20, 'F') + "\r\n");
+        return;
+    case Bad::Large: {
+        QByteArray big = good + "\r\n[Padding]\r\n";
+        const QByteArray line = "; padding padding padding padding padding padding padding\r\n";
+        while (big.size() < 8 * 1024 * 1024)
+            big += line;
+        WriteAll(path, big);
+        return;
+    }
+    case Bad::Unreadable:
+        // A folder in the file's place: no one can read it, not even root.
+        ASSERT_TRUE(QDir().mkpath(path));
+        return;
+    }
+}
+
+// A folder that cannot be written while the object lives: its permissions,
+// and for root (whom permissions do not stop) the file system's immutable flag.
+class TReadOnlyFolder {
+public:
+    explicit TReadOnlyFolder(const QString& path) : m_path(path) {
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
+        if (::geteuid() == 0) SetImmutable(true);
+        QFile probe(QDir(path).filePath(QStringLiteral(".probe")));
+        m_effective = !probe.open(QIODevice::WriteOnly);
+        if (!m_effective) probe.remove();
+    }
+    ~TReadOnlyFolder() {
+        if (::geteuid() == 0) SetImmutable(false);
+        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    bool Effective() const { return m_effective; }
+
+private:
+    void SetImmutable(bool on) {
+        const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0) return;
+        int flags = 0;
+        if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+        }
+        ::close(fd);
+    }
+    QString m_path;
+    bool m_effective = false;
+};
+
+QByteArray Example(const char* name) {
+    return ReadAll(QStringLiteral(QV_SOURCE_DIR "/data/") + QString::fromLatin1(name));
+}
+
+// ------------------------------------------------------------------ start-up
+
+// The whole program's windows, started in a folder with the example data.
+class StartupFiles : public ::testing::TestWithParam<Bad> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        oldDir = QDir::currentPath();
+        for (const char* name : {"qv36.ini", "io.ini", "template.xml", "Production.ini"})
+            WriteAll(dir.filePath(QString::fromLatin1(name)), Example(name));
+        ASSERT_TRUE(QDir::setCurrent(dir.path()));
+        TComPort::SetPortListForTests(QStringList{}); // the Search finds nothing
+        MessageScript::Clear();
+        MessageScript::SetAutoAnswer(true);
+        CreateAllWindows();
+        m = MainFrm;
+    }
+    void TearDown() override {
+        DestroyAllWindows();
+        QDir::setCurrent(oldDir);
+        TComPort::SetPortListForTests(std::nullopt);
+        MessageScript::SetAutoAnswer(false);
+        MessageScript::Clear();
+    }
+    QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+
+    // Start-up; the boxes it showed, apart from the Search's "not found".
+    QStringList Start() {
+        m->FormActivate();
+        EXPECT_TRUE(m->StartupDone());
+        EXPECT_TRUE(ProgramIdle());
+        QStringList boxes = MessageScript::Shown();
+        boxes.removeAll(LoadText(179)); // the resolution hint of the small offscreen screen
+        boxes.removeAll(LoadText(99));
+        return boxes;
+    }
+
+    QTemporaryDir dir;
+    QString oldDir;
+    TMainFrm* m = nullptr;
+};
+
+std::string BadCaseName(const ::testing::TestParamInfo<Bad>& info) {
+    return BadName(info.param);
+}
+
+TEST_P(StartupFiles, SettingsFile) {
+    const Bad bad = GetParam();
+    MakeBad(Path("qv36.ini"), bad, Example("qv36.ini"));
+    const QByteArray before = ReadAll(Path("qv36.ini"));
+    // A settings file that cannot be read gives the defaults, as a missing one.
+    EXPECT_EQ(Start(), QStringList{});
+    const bool sound = bad == Bad::LongLine || bad == Bad::Large;
+    const TSettingsFile example(QStringLiteral(QV_SOURCE_DIR "/data/qv36.ini"));
+    EXPECT_EQ(m->ComboBox[65]->count(), sound ? example.PresetNames().size() : 0);
+    EXPECT_EQ(m->ComboBox[67]->count(), sound ? example.DisplayTypes().size() : 0);
+    EXPECT_EQ(m->SpinEdit[8]->MinValue(), 5);
+    // Reading writes nothing.
+    EXPECT_EQ(ReadAll(Path("qv36.ini")), before);
+    EXPECT_EQ(QFileInfo(Path("qv36.ini")).isDir(), bad == Bad::Unreadable);
+}
+
+TEST_P(StartupFiles, LineFunctionCatalog) {
+    const Bad bad = GetParam();
+    MakeBad(Path("io.ini"), bad, Example("io.ini"));
+    const QByteArray before = ReadAll(Path("io.ini"));
+    EXPECT_EQ(Start(), QStringList{});
+    const bool sound = bad == Bad::LongLine || bad == Bad::Large;
+    const TIniFile example(QStringLiteral(QV_SOURCE_DIR "/data/io.ini"));
+    EXPECT_EQ(m->ComboBox[100]->count(),
+              sound ? example.ReadSection(QStringLiteral("OUTPUTS")).size() : 0);
+    EXPECT_EQ(m->ComboBox[107]->count(),
+              sound ? example.ReadSection(QStringLiteral("INPUTS")).size() : 0);
+    EXPECT_EQ(ReadAll(Path("io.ini")), before);
+}
+
+TEST_P(StartupFiles, Template) {
+    const Bad bad = GetParam();
+    MakeBad(Path("template.xml"), bad, Example("template.xml"));
+    const QByteArray before = ReadAll(Path("template.xml"));
+    const QStringList boxes = Start();
+    // Junk and an empty file load as a document without sections, silently
+    // (the start-up checks no marker in the template).
+    if (bad == Bad::Missing || bad == Bad::Unreadable) {
+        // One box, and it names the file.
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].contains(Path("template.xml"))) << boxes[0].toStdString();
+    } else {
+        EXPECT_LE(boxes.size(), 1);
+    }
+    EXPECT_EQ(ReadAll(Path("template.xml")), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, StartupFiles, ::testing::ValuesIn(AllBad), BadCaseName);
+
+// ------------------------------------------------------------------ writers
+
+class WrittenFiles : public FaultTest {};
+
+// The identification writes the port and the address into the settings file.
+TEST_F(WrittenFiles, SettingsFileInAFolderThatCannotBeWritten) {
+    const QByteArray before = ReadAll(SettingsPath);
+    TReadOnlyFolder folder(dir.path());
+    if (!folder.Effective()) GTEST_SKIP() << "the folder stays writable here";
+    try {
+        m->SpeedButton11Click();
+        ADD_FAILURE() << "the failed write was not reported";
+    } catch (const EFileError& e) {
+        EXPECT_TRUE(e.Text().contains(SettingsPath)) << e.what();
+    }
+    EXPECT_TRUE(ProgramIdle());
+    EXPECT_TRUE(m->TabbedNotebook1->isEnabled());
+    EXPECT_EQ(ReadAll(SettingsPath), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("qv36.ini")});
+}
+
+TEST_F(WrittenFiles, SettingsFileThatIsAFolder) {
+    QFile::remove(SettingsPath);
+    ASSERT_TRUE(QDir().mkpath(SettingsPath));
+    // Read as a missing file: no supported device type, so no write either.
+    m->SpeedButton11Click();
+    EXPECT_EQ(MessageScript::Shown(), QStringList{LoadText(82)});
+    EXPECT_TRUE(ProgramIdle());
+    // The write itself names the file and leaves the folder as it is.
+    try {
+        TSettingsFile(SettingsPath).WriteLinkSettings(2, QStringLiteral("COM3"));
+        ADD_FAILURE() << "the failed write was not reported";
+    } catch (const EFileError& e) {
+        EXPECT_TRUE(e.Text().contains(SettingsPath)) << e.what();
+    }
+    EXPECT_TRUE(QFileInfo(SettingsPath).isDir());
+}
+
+// A settings file whose last line was cut after its CR: a write elsewhere in
+// the file leaves that line's value as it was.
+TEST_F(WrittenFiles, SettingsFileCutAfterACarriageReturn) {
+    WriteAll(SettingsPath, "[SUPPORTED TYPES]\r\nQV36=1\r\n[X]\r\nTime base=00E1\r");
+    m->SpeedButton11Click();
+    EXPECT_TRUE(MessageScript::Last().startsWith(LoadText(97))) << MessageScript::Last().toStdString();
+    const TSettingsFile settings(SettingsPath);
+    EXPECT_EQ(settings.Value(QStringLiteral("X"), QStringLiteral("Time base"), QString()),
+              QStringLiteral("00E1"));
+    EXPECT_EQ(settings.ComPort(), QStringLiteral("COM3"));
+}
+
+// "Log to file" where log.txt cannot be created: one box naming the file,
+// the box unticked, and the log goes on in the list.
+TEST_F(WrittenFiles, LogFileThatCannotBeCreated) {
+    const QString log = dir.filePath(QStringLiteral("log.txt"));
+    for (int variant = 0; variant < 2; ++variant) {
+        std::unique_ptr<TReadOnlyFolder> folder;
+        if (variant == 0) {
+            ASSERT_TRUE(QDir().mkpath(log)); // a folder in its place
+        } else {
+            QDir(log).removeRecursively(); // no log.txt in a folder that cannot be written
+            folder = std::make_unique<TReadOnlyFolder>(dir.path());
+            if (!folder->Effective()) continue;
+        }
+        MessageScript::Clear();
+        m->ProgramDir = dir.path();
+        m->CheckBox162->setChecked(true);
+        ASSERT_EQ(MessageScript::Shown().size(), 1) << variant;
+        EXPECT_TRUE(MessageScript::Last().contains(QDir::toNativeSeparators(log)))
+            << MessageScript::Last().toStdString();
+        EXPECT_FALSE(m->CheckBox162->isChecked());
+        QByteArray reply;
+        EXPECT_EQ(ccTfrm->Transaction(2, QByteArray(1, char(254)), true, true, 5, reply), 0);
+        EXPECT_GE(m->ListBox2->count(), 2);
+        m->CheckBox162->setChecked(false);
+    }
+}
+
+// ------------------------------------------------------------------ converter
+
+class DumpFiles : public ::testing::TestWithParam<Bad> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        WriteAll(dir.filePath(QStringLiteral("template.xml")), Example("template.xml"));
+    }
+    QTemporaryDir dir;
+};
+
+TEST_P(DumpFiles, DumpFile) {
+    const Bad bad = GetParam();
+    if (bad == Bad::Missing) GTEST_SKIP() << "the file dialog offers existing files only";
+    const QString dump = dir.filePath(QStringLiteral("bad.csd"));
+    MakeBad(dump, bad, Example("example.csd"));
+    const QString xml = dir.filePath(QStringLiteral("bad.xml"));
+    WriteAll(xml, "an older conversion\r\n");
+    if (bad == Bad::Unreadable) {
+        // A dump that cannot be read is an error naming it; nothing is written.
+        try {
+            ConvertDumpFile(dir.path(), dump);
+            ADD_FAILURE() << "an unreadable dump was converted";
+        } catch (const EFileError& e) {
+            EXPECT_TRUE(e.Text().contains(dump)) << e.what();
+        }
+        EXPECT_EQ(ReadAll(xml), QByteArray("an older conversion\r\n"));
+        return;
+    }
+    const TDumpConversion done = ConvertDumpFile(dir.path(), dump);
+    EXPECT_EQ(done.OutputFile, xml);
+    const QByteArray out = ReadAll(xml);
+    EXPECT_TRUE(out.contains("format=\"QV24/QV36\"")) << out.left(200).toStdString();
+    // A dump that is no INI text fills nothing.
+    if (bad != Bad::LongLine && bad != Bad::Large) {
+        EXPECT_FALSE(out.contains("</Data>"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DumpFiles, ::testing::ValuesIn(AllBad), BadCaseName);
+
+TEST(DumpFolder, OutputFolderThatCannotBeWritten) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    WriteAll(dir.filePath(QStringLiteral("template.xml")), Example("template.xml"));
+    const QString dump = dir.filePath(QStringLiteral("a.csd"));
+    const QString xml = dir.filePath(QStringLiteral("a.xml"));
+    WriteAll(dump, Example("example.csd"));
+    WriteAll(xml, "an older conversion\r\n");
+    TReadOnlyFolder folder(dir.path());
+    if (!folder.Effective()) GTEST_SKIP() << "the folder stays writable here";
+    EXPECT_THROW(ConvertDumpFile(dir.path(), dump), EFileError);
+    EXPECT_EQ(ReadAll(xml), QByteArray("an older conversion\r\n"));
+}
+
+} // namespace
