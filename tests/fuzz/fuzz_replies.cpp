@@ -9,7 +9,8 @@
 // may end with their result codes and boxes, and the identification with the
 // conversion error of a base year that is no number, but never with another
 // error, a sanitizer finding, a buffer changed by a failed read, or the busy
-// indication left on.
+// indication left on. The selector test's tick and the factory test's
+// checks get random replies too.
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -25,6 +26,8 @@
 #include "link/PinFrm.h"
 #include "platform/Errors.core.h"
 #include "platform/SpinEdit.h"
+#include "tools/CheckFrm.core.h"
+#include "tools/FtFrm.core.h"
 #include "tests/access/AccessFixture.h"
 #include "tests/link/LinkFixture.h"
 #include "tests/support/TestFiles.h"
@@ -137,6 +140,78 @@ void FuzzChannelCodec(fuzz::Generator& gen) {
     QByteArray expect = rec.left(ChannelRecordSize);
     if (quint8(expect[13]) >= SorterItems) expect[13] = char(SorterNone);
     Check(EncodeChannelRecord(row, high) == expect, "channel record round trip");
+}
+
+std::optional<QByteArray> MaybeData(fuzz::Generator& gen) {
+    if (gen.Chance(15)) return std::nullopt;
+    return gen.RandomBytes(gen.Chance(80) ? 14 : 40);
+}
+
+// The selector test's and the factory test's reading of replies, on random
+// data: they may refuse what is too short, but never fail otherwise.
+void FuzzToolDecoders(fuzz::Generator& gen) {
+    TSelectorTest t;
+    t.Activate();
+    t.TakeStartCounter(MaybeData(gen));
+    std::array<QByteArray, 7> records;
+    for (QByteArray& r : records)
+        r = gen.Chance(20) ? QByteArray() : gen.RandomBytes(10);
+    t.DecideButtons(records);
+    QStringList lines;
+    for (int i = 0; i < 4; ++i) {
+        const QByteArray d = gen.RandomBytes(14);
+        switch (gen.Next(5)) {
+        case 0: t.TakeEvents(d, lines); break;
+        case 1: t.TakeInputs(d); break;
+        case 2: t.TakeDeviceType(d); break;
+        case 3: t.TakeAnalog(d); break;
+        default: t.TakeOptos(d); break;
+        }
+    }
+    if (gen.Chance(30)) t.StartLoop();
+    if (gen.Chance(30)) t.BeginInsertionTest();
+    if (gen.Chance(30)) t.TakeInsertionCounter(MaybeData(gen));
+    if (gen.Chance(30)) t.ToggleOutput(1 + int(gen.Next(7)));
+    if (gen.Chance(30)) t.PressSolenoid(int(gen.Next(4)));
+    int asked = 0;
+    const TCheckTickResult r = t.Tick(
+        [&](const QByteArray& cmd, int polls) {
+            Check(!cmd.isEmpty() && polls > 0, "selector test request");
+            ++asked;
+            return MaybeData(gen);
+        },
+        [&] { return !gen.Chance(3); });
+    Check(asked < 100, "selector test tick without end");
+    (void)r;
+
+    TProductionLimits limits;
+    for (quint8& v : limits.Min)
+        v = quint8(gen.Next(256));
+    for (quint8& v : limits.Max)
+        v = quint8(gen.Next(256));
+    try {
+        const QByteArray digits =
+            gen.Chance(80) ? gen.RandomBytes(11).toHex().toUpper() : gen.RandomBytes(24);
+        CheckAnalogLimits(QString::fromLatin1(digits), limits);
+    } catch (const EConvertError&) {
+    }
+    OptoErrorText(quint8(gen.Next(256)));
+    InsertionCheckLine(quint8(gen.Next(256)));
+    TCalibration cal({quint8(gen.Next(256)), quint8(gen.Next(256)), quint8(gen.Next(256)),
+                      quint8(gen.Next(256)), quint8(gen.Next(256)), quint8(gen.Next(256))});
+    const unsigned samples = gen.Next(20);
+    for (unsigned i = 0; i < samples; ++i) {
+        TCalibration::Sample v;
+        for (quint8& b : v)
+            b = quint8(gen.Next(256));
+        cal.Add(v);
+    }
+    cal.Lines();
+    cal.MeansText();
+    const quint8 minInsertion = quint8(1 + gen.Next(255));
+    const TOffsets off = CalibrationOffsets(limits.Nominal, cal.Sums(), minInsertion,
+                                            quint8(gen.Next(256)));
+    Check(off.FailedParameter || off.Bytes.size() == CalParams, "calibration offsets");
 }
 
 void RunOne(fuzz::Generator& gen, TFuzzLine& line) {
@@ -269,6 +344,8 @@ int main(int argc, char** argv) {
         try {
             for (int i = 0; i < 200; ++i)
                 FuzzChannelCodec(gen);
+            for (int i = 0; i < 20; ++i)
+                FuzzToolDecoders(gen);
             RunOne(gen, line);
         } catch (const std::exception& e) {
             fuzz::Fail(e.what(), line.LastOutput());

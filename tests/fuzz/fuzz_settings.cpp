@@ -1,4 +1,5 @@
-// Fuzz driver for the settings file readers and the INI-file object:
+// Fuzz driver for the settings file readers, the factory test limits of
+// Production.ini and the INI-file object:
 //   fuzz_settings <seconds> <seed, 0 = random> [seed files...]
 // Random and mutated settings files (seeded from the shipped qv36.ini,
 // io.ini and Production.ini) are read by every reader of the settings file;
@@ -15,6 +16,7 @@
 #include "editor/Settings.core.h"
 #include "platform/Errors.core.h"
 #include "platform/IniFile.core.h"
+#include "tools/FtFrm.core.h"
 
 namespace {
 
@@ -97,6 +99,12 @@ void ReadEverything(const TSettingsFile& s, const QByteArray& input) {
         s.WarningValue(w, QStringLiteral("FF"));
     for (quint8 v : {quint8(0), quint8(1), quint8(2), quint8(207), quint8(255)})
         Converting([&] { s.BaseAdditions(v); });
+    // The factory test limits of every section, as Production.ini is read.
+    const TIniFile production(s.Path());
+    for (const QString& section : production.ReadSections()) {
+        Converting([&] { ReadProductionLimits(production, section); });
+        Converting([&] { ReadCalibrationErrors(production, section); });
+    }
 }
 
 // Every (section, key) -> value of the file as the INI object reads it.
