@@ -11,6 +11,7 @@
 #include <QScreen>
 
 #include "exchange/DumpConvert.core.h"
+#include "platform/Guarded.core.h"
 
 Tdumpconvform::Tdumpconvform(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Tdumpconvform"));
@@ -29,12 +30,12 @@ Tdumpconvform::Tdumpconvform(QWidget* parent) : QWidget(parent) {
     Button3 = new QPushButton(QStringLiteral("Open file(s)"), this);
     Button3->setObjectName(QStringLiteral("Button3"));
     Button3->setGeometry(12, 56, 100, 29);
-    connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
+    connect(Button3, &QPushButton::clicked, this, Guarded([this] { Button3Click(); }));
 
     Button2 = new QPushButton(QStringLiteral("Exit"), this);
     Button2->setObjectName(QStringLiteral("Button2"));
     Button2->setGeometry(446, 56, 100, 29);
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    connect(Button2, &QPushButton::clicked, this, Guarded([this] { Button2Click(); }));
 
     Label2 = new QLabel(this);
     Label2->setObjectName(QStringLiteral("Label2"));
@@ -74,7 +75,7 @@ void Tdumpconvform::showEvent(QShowEvent* event) {
         m_activated = true;
         if (QScreen* screen = QGuiApplication::primaryScreen())
             move(screen->availableGeometry().center() - frameGeometry().center() + pos());
-        FormActivate();
+        Guarded([this] { FormActivate(); })();
     }
     QWidget::showEvent(event);
 }

@@ -1,10 +1,24 @@
 // The dump converter: one window, no command line.
 #include <QApplication>
+#include <QMessageBox>
 
 #include "converter/dumpconvform.h"
+#include "platform/Guarded.core.h"
+
+namespace {
+
+// What a guarded handler throws is shown in an error box.
+void ShowException(const std::exception& e) {
+    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
+                    QString::fromUtf8(e.what()), QMessageBox::Ok);
+    box.exec();
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    SetExceptionReporter(&ShowException);
     Tdumpconvform form;
     form.show();
     return app.exec();

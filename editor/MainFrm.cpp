@@ -107,8 +107,9 @@ void FillList(QComboBox* list, const QStringList& items, bool selectFirst) {
 TMainFrm::TMainFrm(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TMainFrm"));
     setWindowTitle(QStringLiteral("QV24/QV36 programming and configuration utility"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    // No title-bar buttons: the program ends through Exit. A close that the
+    // window system still asks for gets Exit's question (closeEvent).
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(kClientWidth, kClientHeight);
 
     BuildHeader();
@@ -202,8 +203,8 @@ void TMainFrm::BuildToolBar() {
     // The Exit button stands apart at the right end.
     SpeedButton12->move(kClientWidth - 12 - w, 7);
 
-    connect(SpeedButton11, &QToolButton::clicked, this, [this] { SpeedButton11Click(); });
-    connect(SpeedButton12, &QToolButton::clicked, this, [this] { SpeedButton12Click(); });
+    connect(SpeedButton11, &QToolButton::clicked, this, Guarded([this] { SpeedButton11Click(); }));
+    connect(SpeedButton12, &QToolButton::clicked, this, Guarded([this] { SpeedButton12Click(); }));
     connect(SpeedButton6, &QToolButton::clicked, this, Guarded([this] { SpeedButton6Click(); }));
     connect(SpeedButton7, &QToolButton::clicked, this, Guarded([this] { SpeedButton7Click(); }));
 }
@@ -358,18 +359,15 @@ void TMainFrm::showEvent(QShowEvent* event) {
     // Every other window and every box is modal, so the main window is
     // activated once, when it is first shown: the start-up sequence runs
     // then, after the window has been painted.
-    if (!m_startupStarted) QTimer::singleShot(0, this, [this] { FormActivate(); });
+    if (!m_startupStarted) QTimer::singleShot(0, this, Guarded([this] { FormActivate(); }));
 }
 
 void TMainFrm::FormActivate() {
     if (m_startupStarted) return;
     m_startupStarted = true;
-    try {
-        StartupSequence();
-    } catch (const std::exception& e) {
-        // A step that fails ends the sequence there; its text is shown.
-        TApplication::HandleException(e);
-    }
+    // The activation handler: a step that fails ends the sequence there and
+    // its text is shown.
+    Guarded([this] { StartupSequence(); })();
 }
 
 bool TMainFrm::ResolutionHintNeeded(const QSize& screen) {
@@ -441,8 +439,7 @@ void TMainFrm::StartupCatalogs() {
     for (int i = 70; i <= 89; ++i)
         FillList(ComboBox[size_t(i)], options, true);
     CountryCodes = QStringLiteral("........");
-    // The country code lists are brought in line with CountryCodes by the
-    // country-code panel (RefreshCountryCodes), which comes with that panel.
+    RefreshCountryCodes();
 }
 
 void TMainFrm::StartupLinkSettings() {
@@ -485,12 +482,25 @@ void TMainFrm::StartupLineFunctions() {
 }
 
 void TMainFrm::closeEvent(QCloseEvent* event) {
-    try {
-        FormClose();
-    } catch (const std::exception& e) {
-        TApplication::HandleException(e);
-    }
-    event->accept();
+    // Every way of closing the main window asks "Close application?" once:
+    // Exit asks before it closes, any other close request asks here.
+    bool closing = true;
+    Guarded([this, &closing] {
+        closing = m_closeConfirmed || ConfirmClose();
+        if (closing) {
+            m_closeConfirmed = true;
+            FormClose();
+        }
+    })();
+    if (closing)
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool TMainFrm::ConfirmClose() {
+    return MessageDlg(LoadText(67), TMsgDlgType::Confirmation, TMsgButtons::YesNo) ==
+           QMessageBox::Yes;
 }
 
 void TMainFrm::FormClose() {
@@ -505,8 +515,9 @@ void TMainFrm::CheckBox163Click() {
 }
 
 void TMainFrm::SpeedButton12Click() {
-    if (MessageDlg(LoadText(67), TMsgDlgType::Confirmation, TMsgButtons::YesNo) == QMessageBox::Yes)
-        close();
+    if (!ConfirmClose()) return;
+    m_closeConfirmed = true;
+    close();
 }
 
 // ---------------------------------------------------------------- captions

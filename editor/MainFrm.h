@@ -7,6 +7,7 @@
 #include <array>
 
 #include "editor/Globals.h"
+#include "link/NVMemory.core.h"
 
 class QComboBox;
 class QLabel;
@@ -52,6 +53,7 @@ public:
     int FirstInputIndex = 0;
 
 #include "editor/MainFrm.channels.inc"
+#include "editor/MainFrm.country.inc"
 #include "editor/MainFrm.editor.inc"
 #include "editor/MainFrm.image.inc"
 #include "exchange/MainFrm.exchange.inc"

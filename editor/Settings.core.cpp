@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "platform/Errors.core.h"
+#include "platform/FileWriter.core.h"
 #include "platform/IniFile.core.h"
 
 namespace {
@@ -113,7 +114,11 @@ QStringList TSettingsFile::SupportedTypes() const {
 }
 
 bool TSettingsFile::IsSupportedType(const QString& type) const {
-    return SupportedTypes().contains(type, Qt::CaseSensitive);
+    return IsListedType(SupportedTypes(), type);
+}
+
+bool TSettingsFile::IsListedType(const QStringList& types, const QString& type) {
+    return types.contains(type, Qt::CaseSensitive);
 }
 
 QStringList TSettingsFile::PresetNames() const {
@@ -176,6 +181,20 @@ QString TSettingsFile::CountryCode(const QString& name, const QString& def) cons
     return Value(QStringLiteral("Country Codes"), name, def);
 }
 
+int TSettingsFile::CountryIndexOfCode(const QStringList& names, const QString& code) const {
+    TIniFile ini(m_path);
+    for (int i = 0; i < names.size(); ++i)
+        if (ini.ReadString(QStringLiteral("Country Codes"), names[i], QString()) == code) return i;
+    return 0;
+}
+
+QStringList CountryCodeSlots(const QString& countryCodes) {
+    QStringList codes;
+    for (int i = 0; i < 4; ++i)
+        codes << countryCodes.mid(2 * i, 2);
+    return codes;
+}
+
 QStringList TSettingsFile::DipSwitchModes() const {
     return KeyList(QStringLiteral("Dip switch modes"));
 }
@@ -223,28 +242,31 @@ std::array<quint8, 6> TSettingsFile::BaseAdditions(quint8 databaseVersion) const
 }
 
 void TSettingsFile::WriteLinkSettings(quint8 deviceAddress, const QString& portName) {
-    TIniFile ini(m_path);
-    ini.WriteString(kSettings, QStringLiteral("ccTalkAddr"),
-                    QStringLiteral("%1").arg(deviceAddress, 2, 16, QLatin1Char('0')).toUpper());
-    ini.WriteString(kSettings, QStringLiteral("ComPort"), portName);
+    TIniFile(m_path).WriteStrings(
+        {{kSettings, QStringLiteral("ccTalkAddr"),
+          QStringLiteral("%1").arg(deviceAddress, 2, 16, QLatin1Char('0')).toUpper()},
+         {kSettings, QStringLiteral("ComPort"), portName}});
 }
 
 void TSettingsFile::SavePreset(const QString& name, const std::array<QString, 8>& lineRecords,
                                const QString& commonParameters) {
     {
-        // Appending needs an existing file, as the text-file append does.
+        // Appending needs an existing file, as the text-file append does. The
+        // file is written anew with the lines behind its old bytes, so a
+        // failed write leaves it as it was.
         QFile file(m_path);
-        if (!file.exists() || !file.open(QIODevice::WriteOnly | QIODevice::Append))
+        if (!file.exists() || !file.open(QIODevice::ReadOnly))
             throw EFileError(QStringLiteral("File not found"));
-        const QByteArray blank = QByteArray("\r\n").repeated(7);
-        if (file.write(blank) != blank.size()) throw EFileError(QStringLiteral("I/O error"));
-        if (!file.flush()) throw EFileError(QStringLiteral("I/O error"));
+        const QByteArray old = file.readAll();
+        if (file.error() != QFileDevice::NoError) throw EFileError(QStringLiteral("Read error"));
+        file.close();
+        WriteWholeFile(m_path, old + QByteArray("\r\n").repeated(7));
     }
-    TIniFile ini(m_path);
-    ini.WriteString(QStringLiteral("Configurations"), name, QStringLiteral("1"));
+    QList<TIniEntry> entries{{QStringLiteral("Configurations"), name, QStringLiteral("1")}};
     for (size_t i = 0; i < LineKeys.size(); ++i)
-        ini.WriteString(name, QString::fromLatin1(LineKeys[i]), lineRecords[i].left(16));
+        entries.append({name, QString::fromLatin1(LineKeys[i]), lineRecords[i].left(16)});
     for (size_t k = 0; k < ParameterKeys.size(); ++k)
-        ini.WriteString(name, QString::fromLatin1(ParameterKeys[k]),
-                        commonParameters.mid(int(2 * k), 2));
+        entries.append(
+            {name, QString::fromLatin1(ParameterKeys[k]), commonParameters.mid(int(2 * k), 2)});
+    TIniFile(m_path).WriteStrings(entries);
 }

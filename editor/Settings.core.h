@@ -19,6 +19,10 @@ qint32 SettingsDecimal(const QString& text);
 // integer, halves to the even neighbour, taken as its low 16 bits.
 quint16 TimeBaseFactorOf(qint32 timeBase);
 
+// The four codes of CountryCodes (characters 1-2, 3-4, 5-6, 7-8), as the
+// channel rows' country lists hold them.
+QStringList CountryCodeSlots(const QString& countryCodes);
+
 class TSettingsFile {
 public:
     explicit TSettingsFile(const QString& path);
@@ -40,6 +44,8 @@ public:
     // of them exactly (case counts).
     QStringList SupportedTypes() const;
     bool IsSupportedType(const QString& type) const;
+    // The same test against a list read before.
+    static bool IsListedType(const QStringList& types, const QString& type);
 
     // [Configurations] and the preset sections.
     QStringList PresetNames() const;
@@ -68,6 +74,9 @@ public:
     // Name lists with values: the value text of a name with the reader's default.
     QStringList CountryNames() const;
     QString CountryCode(const QString& name, const QString& def) const;
+    // Position in names (a code list's items) of the first name whose code
+    // (default the empty text) equals code; 0 when none does.
+    int CountryIndexOfCode(const QStringList& names, const QString& code) const;
     QStringList DipSwitchModes() const;
     QString DipSwitchModeValue(const QString& name, const QString& def) const;
     QStringList StatisticOptions() const;
@@ -83,7 +92,8 @@ public:
     std::array<quint8, 6> BaseAdditions(quint8 databaseVersion) const;
 
     // Writer after an identification that passed the device-type test:
-    // "ccTalkAddr" as 2 upper-case hex digits, then "ComPort".
+    // "ccTalkAddr" as 2 upper-case hex digits, then "ComPort", in one write of
+    // the file (both or, when the write fails, neither).
     void WriteLinkSettings(quint8 deviceAddress, const QString& portName);
     // "Set as standard configuration": seven empty lines (CR LF) appended to
     // the file, then "Configurations" name=1 and the preset's section with the

@@ -5,6 +5,7 @@
 
 #include "exchange/TemplateFill.core.h"
 #include "platform/Errors.core.h"
+#include "platform/IniFile.core.h"
 
 namespace {
 
@@ -83,7 +84,8 @@ TDumpIni::TDumpIni(const QByteArray& Data) {
         if (!current) continue;
         const qsizetype eq = line.indexOf('=');
         const QByteArray key = TrimBlanks(eq < 0 ? line : line.left(eq));
-        QByteArray value = eq < 0 ? QByteArray() : TrimBlanks(line.mid(eq + 1));
+        QByteArray value =
+            eq < 0 ? QByteArray() : DropEnclosingQuotes(TrimBlanks(line.mid(eq + 1)));
         if (value.size() > MaxValueLength) value.truncate(MaxValueLength);
         if (key.isEmpty() || current->known.contains(key.toLower())) continue;
         current->known.insert(key.toLower());
@@ -92,18 +94,13 @@ TDumpIni::TDumpIni(const QByteArray& Data) {
 }
 
 TDumpIni TDumpIni::FromFile(const QString& FileName) {
-    QFile file(FileName);
-    // A dump that is not there reads as empty; one that is there but cannot
-    // be read is an error, not an empty conversion.
-    if (!file.exists()) return TDumpIni();
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFileError(
-            QStringLiteral("Cannot read file \"%1\". %2").arg(FileName, file.errorString()));
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EFileError(
-            QStringLiteral("Cannot read file \"%1\". %2").arg(FileName, file.errorString()));
-    return TDumpIni(data);
+    // A dump that cannot be read is an error naming it, not an empty
+    // conversion written over an earlier one.
+    try {
+        return TDumpIni(ReadWholeFile(FileName));
+    } catch (const EFileError& e) {
+        throw EFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(FileName, e.Text()));
+    }
 }
 
 const TDumpIni::Section* TDumpIni::Find(const QByteArray& name) const {
@@ -187,11 +184,7 @@ TDumpConversion ConvertDumpFile(const QString& TemplateDir, const QString& DumpF
     result.ConfigurationKeys = source.ConfigurationKeys;
     result.Lines = FillTemplateFromDump(templateLines, source);
     // Never write over the chosen file itself or over the template.
-    const QFileInfo out(result.OutputFile);
-    if (out.exists() && (out == QFileInfo(DumpFile) || out == QFileInfo(templateFile)))
-        throw EFileError(
-            QStringLiteral("Cannot convert \"%1\": the file \"%2\" would be overwritten")
-                .arg(DumpFile, result.OutputFile));
+    RefuseToOverwrite(result.OutputFile, {DumpFile, templateFile});
     WriteFilledTemplate(result.Lines, result.OutputFile);
     return result;
 }

@@ -13,8 +13,8 @@
 // A dump read as INI text, byte for byte: section and key names compare
 // without regard to case, the first section and the first key of a name
 // count, a value is the text behind the first "=" with blanks trimmed (at most
-// 2047 bytes). A missing file reads as empty; a file that is there but
-// cannot be read raises EFileError naming it.
+// 2047 bytes). A file that cannot be read (missing, unreadable) raises
+// EFileError naming it.
 class TDumpIni {
 public:
     TDumpIni() = default;

@@ -13,6 +13,7 @@
 #include "editor/MainFrm.h"
 #include "exchange/TemplateFill.core.h"
 #include "platform/Errors.core.h"
+#include "platform/Guarded.core.h"
 
 TParsFrm* ParsFrm = nullptr;
 
@@ -97,12 +98,12 @@ TParsFrm::TParsFrm(QWidget* parent) : QDialog(parent) {
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(48, 392, 88, 27);
     Button1->setDefault(true);
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(); }));
 
     Button2 = new QPushButton(QStringLiteral("Cancel"), this);
     Button2->setObjectName(QStringLiteral("Button2"));
     Button2->setGeometry(154, 392, 88, 27);
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    connect(Button2, &QPushButton::clicked, this, Guarded([this] { Button2Click(); }));
 
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
@@ -276,7 +277,10 @@ void TParsFrm::TreeView1Click(const QPoint& Pos) {
 bool TParsFrm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == TreeView1->viewport() && event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton) TreeView1Click(mouse->position().toPoint());
+        if (mouse->button() == Qt::LeftButton) {
+            const QPoint pos = mouse->position().toPoint();
+            Guarded([this, pos] { TreeView1Click(pos); })();
+        }
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -284,7 +288,7 @@ bool TParsFrm::eventFilter(QObject* watched, QEvent* event) {
 void TParsFrm::showEvent(QShowEvent* event) {
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    FormShow();
+    Guarded([this] { FormShow(); })();
     QDialog::showEvent(event);
 }
 
@@ -311,9 +315,11 @@ QString TParsFrm::TemplateFolder() const {
 }
 
 void TParsFrm::SaveSelectedSections(const QString& FileName) {
-    const QByteArrayList templateLines =
-        ReadTextFileLines(JoinDirFile(TemplateFolder(), QStringLiteral("template.xml")));
+    const QString templateFile = JoinDirFile(TemplateFolder(), QStringLiteral("template.xml"));
+    const QByteArrayList templateLines = ReadTextFileLines(templateFile);
     const QString output = XmlFileNameFor(FileName);
+    // A chosen name such as "template" would write over the skeleton itself.
+    RefuseToOverwrite(output, {templateFile});
     ListBox1->clear();
     QByteArrayList lines;
     for (const QByteArray& line : templateLines) {

@@ -67,7 +67,8 @@ public:
     void Button1Click();
     void Button2Click();
     // The template filling of File Save: ProgramDir/template.xml with the
-    // texts of the chosen items, written to FileName with ".xml".
+    // texts of the chosen items, written to FileName with ".xml". A name that
+    // would write over template.xml itself is refused with EFileError.
     void SaveSelectedSections(const QString& FileName);
     void ECXMLParser1Loaded(TECXMLParser* Sender);
     // A click in the tree at a viewport position: toggles the node when its

@@ -3,11 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "platform/Errors.core.h"
+#include "platform/FileWriter.core.h"
 
-QByteArrayList ReadTextFileLines(const QString& FileName) {
+QByteArray ReadWholeFile(const QString& FileName) {
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly)) {
         const QFileInfo info(FileName);
@@ -16,6 +16,11 @@ QByteArrayList ReadTextFileLines(const QString& FileName) {
     }
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError) throw EFileError(QStringLiteral("Read error"));
+    return data;
+}
+
+QByteArrayList ReadTextFileLines(const QString& FileName) {
+    const QByteArray data = ReadWholeFile(FileName);
     QByteArrayList lines;
     qsizetype start = 0;
     while (start < data.size()) {
@@ -58,15 +63,15 @@ QByteArray FilledTemplateBytes(const QByteArrayList& Lines) {
 
 void WriteFilledTemplate(QByteArrayList& Lines, const QString& FileName) {
     RemoveEmptyGroups(Lines);
-    const QByteArray bytes = FilledTemplateBytes(Lines);
-    QSaveFile file(FileName);
-    file.setDirectWriteFallback(true);
-    const QFileInfo info(FileName);
-    if (!info.absoluteDir().exists()) throw EFileError(QStringLiteral("Path not found"));
-    if (info.isDir() || !file.open(QIODevice::WriteOnly))
-        throw EFileError(QStringLiteral("File access denied"));
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw EFileError(QStringLiteral("File access denied"));
+    WriteWholeFile(FileName, FilledTemplateBytes(Lines));
+}
+
+void RefuseToOverwrite(const QString& Output, const QStringList& Kept) {
+    const QFileInfo out(Output);
+    if (!out.exists()) return;
+    for (const QString& kept : Kept)
+        if (out == QFileInfo(kept))
+            throw EFileError(QStringLiteral("The file \"%1\" cannot be written over").arg(Output));
 }
 
 QString XmlFileNameFor(const QString& FileName) {

@@ -4,6 +4,12 @@
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QString>
+#include <QStringList>
+
+// The bytes of a file. A file that cannot be opened raises EFileError "File
+// not found" (or "File access denied" when it exists), a failed read "Read
+// error".
+QByteArray ReadWholeFile(const QString& FileName);
 
 // The lines of a text file, as bytes, without their line ends (LF, CR LF).
 // An empty file gives one empty line. A file that cannot be opened raises
@@ -19,11 +25,15 @@ void RemoveEmptyGroups(QByteArrayList& Lines);
 // third line alone, otherwise every line; each written line ends in CR LF.
 QByteArray FilledTemplateBytes(const QByteArrayList& Lines);
 
-// Removes the empty groups from Lines, then writes the file (created or
-// replaced; an existing file stays untouched when the write fails). A file
-// that cannot be created raises EFileError "File access denied" (or "Path not
-// found" when its folder does not exist).
+// Removes the empty groups from Lines, then writes the file through
+// WriteWholeFile: the whole new file replaces the old one, or, on any
+// failure, the old file stays as it was and EFileError is raised ("Path not
+// found", "File access denied" or "Write error").
 void WriteFilledTemplate(QByteArrayList& Lines, const QString& FileName);
+
+// Raises EFileError when Output is one of the existing files in Kept (the
+// template, the chosen input), which a writer must never write over.
+void RefuseToOverwrite(const QString& Output, const QStringList& Kept);
 
 // FileName with its extension replaced by ".xml" (added when it has none).
 QString XmlFileNameFor(const QString& FileName);

@@ -1,7 +1,9 @@
 // Selector memory under the access masks, the PIN and the factory password.
 #include <initializer_list>
 
+#include "editor/ChannelRecord.core.h"
 #include "editor/MainFrm.h"
+#include "link/LinkTexts.core.h"
 #include "link/NVMemory.core.h"
 #include "link/PasswordDlg.h"
 #include "link/ccTalkHeaders.core.h"
@@ -19,16 +21,18 @@ void ErrorBox(const QString& text) {
     MessageDlg(text, TMsgDlgType::Error, TMsgButtons::OK);
 }
 
-bool IsAck(quint8 result, const QByteArray& reply) {
-    return result == 0 && reply.size() >= 5 && reply[3] == 0;
-}
-
 QByteArray ReadRequest(quint16 addr, quint8 len) {
     return Bytes({HdrFactory, SubRead, char(addr >> 8), char(addr & 0xFF), char(len)});
 }
 
 QByteArray WriteRequest(quint16 addr, const QByteArray& data) {
     return Bytes({HdrFactory, SubWrite, char(addr >> 8), char(addr & 0xFF)}) + data;
+}
+
+// A password or PIN check that failed: "Communication error" when no complete
+// reply came, "Wrong Password" for any other answer.
+void ShowRefusal(quint8 result) {
+    ErrorBox(LoadText(result == 2 ? LinkText::CommunicationError : LinkText::WrongPassword));
 }
 
 TPasswordDlg* Dialog() {
@@ -52,20 +56,20 @@ quint8 TMainFrm::SwapNibbles(quint8 B) {
 }
 
 bool TMainFrm::FactoryUnlock() {
-    if (!(UnlockFlags & 1)) {
-        const QByteArray password = AskPassword(115);
+    if (!(UnlockFlags & FactoryUnlocked)) {
+        const QByteArray password = AskPassword(LinkText::FactoryPasswordCaption);
         if (password.isNull()) return false;
         FactoryPassword = password;
     }
     QByteArray reply;
     quint8 r = ccTfrm->Transaction(DeviceAddress, Bytes({HdrFactory, SubChallenge}), true, true, 10,
                                    reply);
-    if (r != 0 || reply.size() < 5 + 6 || FactoryPassword.size() < 6) {
-        ErrorBox(LoadText(78) + QString::number(r == 0 ? 1 : r));
-        UnlockFlags &= quint8(~1);
+    if (r != 0 || ReplyData(reply).size() < 6 || FactoryPassword.size() < 6) {
+        ErrorBox(LoadText(LinkText::CommunicationError) + QString::number(r == 0 ? 1 : r));
+        UnlockFlags &= quint8(~FactoryUnlocked);
         return false;
     }
-    const QByteArray challenge = reply.mid(4, 6);
+    const QByteArray challenge = ReplyData(reply).left(6);
     QByteArray response;
     for (int i = 0; i < 6; ++i) {
         const quint8 c = SwapNibbles(quint8(challenge[i]));
@@ -75,10 +79,12 @@ bool TMainFrm::FactoryUnlock() {
     r = ccTfrm->Transaction(DeviceAddress, Bytes({HdrFactory, SubResponse}) + response, true, true,
                             10, reply);
     if (IsAck(r, reply)) {
-        UnlockFlags |= 1;
+        UnlockFlags |= FactoryUnlocked;
         return true;
     }
-    ErrorBox(r == 2 ? LoadText(78) : LoadText(321));
+    // The password stopped working: the next factory access asks for it again.
+    UnlockFlags &= quint8(~FactoryUnlocked);
+    ShowRefusal(r);
     return false;
 }
 
@@ -89,7 +95,7 @@ bool TMainFrm::RequestAccess(bool Write, quint8 Area) {
     // Factory part: an area with every bit clear in the factory mask (area 0 always).
     if ((Area & factoryMask) == 0) {
         if (!FactoryModeOn) {
-            ErrorBox(LoadText(296));
+            ErrorBox(LoadText(LinkText::NotAllowed));
             return false;
         }
         return FactoryUnlock();
@@ -97,9 +103,9 @@ bool TMainFrm::RequestAccess(bool Write, quint8 Area) {
 
     // PIN part.
     if ((Area & pinMask) != 0 || SkipPinCheck != 0) return true;
-    if (!(UnlockFlags & 2)) {
+    if (!(UnlockFlags & PinAccepted)) {
         EnteredPin.clear();
-        const QByteArray pin = AskPassword(116);
+        const QByteArray pin = AskPassword(LinkText::PinCaption);
         if (pin.isNull()) return false;
         EnteredPin = QString::fromLatin1(pin);
     }
@@ -107,59 +113,60 @@ bool TMainFrm::RequestAccess(bool Write, quint8 Area) {
     const quint8 r = ccTfrm->Transaction(DeviceAddress, HdrEnterPin + EnteredPin.toLatin1(), true,
                                          true, 6, reply);
     if (IsAck(r, reply)) {
-        UnlockFlags |= 2;
+        UnlockFlags |= PinAccepted;
         return true;
     }
-    ErrorBox(r == 2 ? LoadText(78) : LoadText(321));
-    UnlockFlags &= quint8(~2);
+    ShowRefusal(r);
+    UnlockFlags &= quint8(~PinAccepted);
     return false;
 }
 
-quint8 TMainFrm::ReadNVBlock(quint16 Addr, quint8 Len, quint8 Area, QByteArray& Data) {
-    if (!RequestAccess(false, Area)) return 2;
+TMemoryResult TMainFrm::ReadNVBlock(quint16 Addr, quint8 Len, quint8 Area, QByteArray& Data) {
+    if (!RequestAccess(false, Area)) return MemoryRefused;
     QByteArray reply;
     const quint8 r =
         ccTfrm->Transaction(DeviceAddress, ReadRequest(Addr, Len), true, true, 50, reply);
-    if (!IsAck(r, reply)) return 1;
+    if (!IsAck(r, reply)) return MemoryFailed;
     // A reply with fewer data bytes than asked for is a failed read.
-    const QByteArray data = reply.mid(4, reply.size() - 5);
-    if (data.size() < Len) return 1;
+    const QByteArray data = ReplyData(reply);
+    if (data.size() < Len) return MemoryFailed;
     Data = data.left(Len);
-    return 0;
+    return MemoryDone;
 }
 
-quint8 TMainFrm::WriteNVBlock(quint16 Addr, const QByteArray& Data, quint8 Area) {
-    if (!RequestAccess(true, Area)) return 2;
+TMemoryResult TMainFrm::WriteNVBlock(quint16 Addr, const QByteArray& Data, quint8 Area) {
+    if (!RequestAccess(true, Area)) return MemoryRefused;
     // A block that does not fit into one frame is never sent.
-    if (Data.size() > MaxWriteBlock) return 1;
+    if (Data.size() > MaxWriteBlock) return MemoryFailed;
     QByteArray reply;
     const quint8 r =
         ccTfrm->Transaction(DeviceAddress, WriteRequest(Addr, Data), true, true, 10, reply);
-    return IsAck(r, reply) ? 0 : 1;
+    return IsAck(r, reply) ? MemoryDone : MemoryFailed;
 }
 
-quint8 TMainFrm::ReadChannel(int N) {
-    if (N < 1 || N > 16) return 1;
+TMemoryResult TMainFrm::ReadChannel(int N) {
+    if (N < 1 || N > 16) return MemoryFailed;
     const quint16 addr = ChannelAddress(N);
-    if (!RequestAccess(false, AreaChannels)) return 2;
+    if (!RequestAccess(false, AreaChannels)) return MemoryRefused;
     QByteArray reply;
-    const quint8 r =
-        ccTfrm->Transaction(DeviceAddress, ReadRequest(addr, 0x10), true, true, 10, reply);
-    if (r != 0 || reply.size() != 21) return 1;
-    StringToChannel(quint8(N), reply.mid(4, 16));
-    return 0;
+    const quint8 r = ccTfrm->Transaction(DeviceAddress, ReadRequest(addr, ChannelRecordSize), true,
+                                         true, 10, reply);
+    // The reply's header is not tested: a complete 21-byte frame is a record.
+    if (r != 0 || reply.size() != ChannelRecordSize + 5) return MemoryFailed;
+    StringToChannel(quint8(N), ReplyData(reply));
+    return MemoryDone;
 }
 
-quint8 TMainFrm::WriteChannel(int N) {
-    if (N < 1 || N > 16) return 1;
+TMemoryResult TMainFrm::WriteChannel(int N) {
+    if (N < 1 || N > 16) return MemoryFailed;
     const QByteArray record = ChannelToString(quint8(N));
-    if (record.size() != 16) return 1;
+    if (record.size() != ChannelRecordSize) return MemoryFailed;
     const quint16 addr = ChannelAddress(N);
-    if (!RequestAccess(true, AreaChannels)) return 2;
+    if (!RequestAccess(true, AreaChannels)) return MemoryRefused;
     QByteArray reply;
     const quint8 r =
         ccTfrm->Transaction(DeviceAddress, WriteRequest(addr, record), true, true, 10, reply);
-    return IsAck(r, reply) ? 0 : 1;
+    return IsAck(r, reply) ? MemoryDone : MemoryFailed;
 }
 
 bool TMainFrm::StoreAndReset() {

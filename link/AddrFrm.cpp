@@ -7,7 +7,9 @@
 #include <QShowEvent>
 
 #include "editor/Globals.h"
+#include "link/ccTalkHeaders.core.h"
 #include "link/ccTfrm.h"
+#include "platform/Guarded.core.h"
 #include "platform/Messages.h"
 #include "platform/SpinEdit.h"
 #include "widgets/ResourceLocalizer.core.h"
@@ -16,7 +18,6 @@ TAddrFrm* AddrFrm = nullptr;
 
 namespace {
 
-constexpr quint8 HeaderAddressChange = 251;
 constexpr int ReplyPolls = 5;
 
 } // namespace
@@ -53,13 +54,13 @@ TAddrFrm::TAddrFrm(QWidget* parent) : QDialog(parent) {
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(24, 90, 80, 26);
     Button1->setDefault(true);
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(); }));
 
     Button2 = new QPushButton(QStringLiteral("Cancel"), this);
     Button2->setObjectName(QStringLiteral("Button2"));
     Button2->setGeometry(120, 90, 80, 26);
     Button2->setAutoDefault(false);
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    connect(Button2, &QPushButton::clicked, this, Guarded([this] { Button2Click(); }));
 }
 
 void TAddrFrm::init_language() {
@@ -73,7 +74,7 @@ void TAddrFrm::showEvent(QShowEvent* event) {
     if (event->spontaneous()) return;
     if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
-    FormActivate();
+    Guarded([this] { FormActivate(); })();
 }
 
 void TAddrFrm::FormActivate() {
@@ -85,13 +86,11 @@ void TAddrFrm::FormActivate() {
 void TAddrFrm::Button1Click() {
     // The spin edit keeps to 2..254; a text that is no number reads as 2.
     const auto newAddress = static_cast<quint8>(qBound(2, SpinEdit1->Value(), 254));
-    QByteArray cmd;
-    cmd.append(static_cast<char>(HeaderAddressChange));
-    cmd.append(static_cast<char>(newAddress));
+    const QByteArray cmd = ccTalk::Bytes({ccTalk::HdrAddressChange, char(newAddress)});
     QByteArray reply;
     quint8 result = 2;
     if (ccTfrm) result = ccTfrm->Transaction(DeviceAddress, cmd, true, true, ReplyPolls, reply);
-    if (result == 0 && reply.size() > 3 && static_cast<quint8>(reply[3]) == 0) {
+    if (ccTalk::IsAck(result, reply)) {
         MessageDlg(LoadText(52), TMsgDlgType::Information, TMsgButtons::OK);
         DeviceAddress = newAddress;
     } else {

@@ -99,13 +99,15 @@ void TMainFrm::BuildCommLogPage(QWidget* page) {
     layout->addLayout(row);
 
     // Typed letters become upper case, also in pasted or program-set text.
-    QObject::connect(Edit1, &QLineEdit::textChanged, Edit1, [this] { UpperCaseText(Edit1); });
+    QObject::connect(Edit1, &QLineEdit::textChanged, Edit1,
+                     Guarded([this] { UpperCaseText(Edit1); }));
     QObject::connect(Edit1, &QLineEdit::returnPressed, this,
-                     [this] { Edit1KeyPress(Qt::Key_Return); });
-    QObject::connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
-    QObject::connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+                     Guarded([this] { Edit1KeyPress(Qt::Key_Return); }));
+    QObject::connect(Button2, &QPushButton::clicked, this, Guarded([this] { Button2Click(); }));
+    QObject::connect(Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(); }));
     // Setting the check state from the program runs the handler as well.
-    QObject::connect(CheckBox162, &QCheckBox::toggled, this, [this] { CheckBox162Click(); });
+    QObject::connect(CheckBox162, &QCheckBox::toggled, this,
+                     Guarded([this] { CheckBox162Click(); }));
 }
 
 void TMainFrm::init_language_commlog() {

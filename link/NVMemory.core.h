@@ -14,6 +14,20 @@ enum NVArea : quint8 {
     AreaFirmware = 0x40,
 };
 
+// Result of the memory routines (ReadNVBlock, WriteNVBlock, ReadChannel,
+// WriteChannel).
+enum TMemoryResult : quint8 {
+    MemoryDone = 0,    // acknowledged (ReadChannel: a complete 21-byte reply)
+    MemoryFailed = 1,  // no reply, bad checksum or not acknowledged
+    MemoryRefused = 2, // the access check refused (and told the user) or was cancelled
+};
+
+// Bits of UnlockFlags: what was accepted in this run.
+enum TUnlockFlag : quint8 {
+    FactoryUnlocked = 0x01, // the factory unlock succeeded
+    PinAccepted = 0x02,     // a PIN was accepted
+};
+
 // One range of selector memory and its area bit.
 struct NVRange {
     quint16 First;

@@ -9,7 +9,9 @@
 #include <QVBoxLayout>
 #include <deque>
 
+#include "link/LinkTexts.core.h"
 #include "platform/EditHelpers.h"
+#include "platform/Guarded.core.h"
 #include "platform/Messages.h"
 #include "widgets/ResourceLocalizer.core.h"
 
@@ -49,18 +51,18 @@ TPasswordDlg::TPasswordDlg(QWidget* parent) : QDialog(parent) {
     Password = new QLineEdit(this);
     Password->setObjectName(QStringLiteral("Password"));
     ShowAsStars(Password);
-    connect(Password, &QLineEdit::textEdited, this, [this] { MakeUpper(); });
+    connect(Password, &QLineEdit::textEdited, this, Guarded([this] { MakeUpper(); }));
 
     OKBtn = new QPushButton(QStringLiteral("OK"), this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
     OKBtn->setDefault(true);
     OKBtn->setAutoDefault(true);
-    connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
+    connect(OKBtn, &QPushButton::clicked, this, Guarded([this] { OKBtnClick(); }));
 
     CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
     CancelBtn->setAutoDefault(false);
-    connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
+    connect(CancelBtn, &QPushButton::clicked, this, Guarded([this] { CancelBtnClick(); }));
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -73,7 +75,7 @@ TPasswordDlg::TPasswordDlg(QWidget* parent) : QDialog(parent) {
 }
 
 void TPasswordDlg::init_language() {
-    setWindowTitle(LoadText(115));
+    setWindowTitle(LoadText(LinkText::FactoryPasswordCaption));
 }
 
 void TPasswordDlg::MakeUpper() {
@@ -90,14 +92,16 @@ void TPasswordDlg::FormShow() {
 }
 
 void TPasswordDlg::OKBtnClick() {
-    const int required = windowTitle() == LoadText(115) ? 12 : 8;
+    const int required = windowTitle() == LoadText(LinkText::FactoryPasswordCaption) ? 12 : 8;
     const QString text = Text();
     if (text.size() != required) {
-        MessageDlg(LoadText(161), TMsgDlgType::Error, TMsgButtons::OK);
+        MessageDlg(LoadText(LinkText::IncorrectPasswordLength), TMsgDlgType::Error,
+                   TMsgButtons::OK);
         return;
     }
     if (!IsHexText(text)) {
-        MessageDlg(LoadText(160), TMsgDlgType::Error, TMsgButtons::OK);
+        MessageDlg(LoadText(LinkText::IncorrectPasswordCharacter), TMsgDlgType::Error,
+                   TMsgButtons::OK);
         return;
     }
     accept();
@@ -111,8 +115,10 @@ void TPasswordDlg::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
         if (const QScreen* screen = QGuiApplication::primaryScreen())
             move(screen->availableGeometry().center() - rect().center());
-        FormShow();
-        Password->setFocus();
+        Guarded([this] {
+            FormShow();
+            Password->setFocus();
+        })();
     }
     QDialog::showEvent(event);
 }

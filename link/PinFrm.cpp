@@ -8,8 +8,11 @@
 #include <QShowEvent>
 
 #include "editor/Globals.h"
+#include "link/LinkTexts.core.h"
+#include "link/ccTalkHeaders.core.h"
 #include "link/ccTfrm.h"
 #include "platform/EditHelpers.h"
+#include "platform/Guarded.core.h"
 #include "platform/Messages.h"
 #include "widgets/ResourceLocalizer.core.h"
 
@@ -17,23 +20,19 @@ TPinFrm* PinFrm = nullptr;
 
 namespace {
 
-constexpr quint8 HeaderEnterPin = 218;
-constexpr quint8 HeaderNewPin = 219;
 constexpr int PinLength = 8;
 constexpr int ReplyPolls = 5;
 
 // Sends Header with the 4 bytes of Pin (8 hex digits, already checked);
 // true when the selector acknowledged it.
-bool SendPin(quint8 Header, const QString& Pin) {
+bool SendPin(char Header, const QString& Pin) {
     if (!ccTfrm) return false;
     QByteArray bytes;
     ccTfrm->HexToBytes(Pin.toLatin1(), bytes);
-    QByteArray cmd;
-    cmd.append(static_cast<char>(Header));
-    cmd.append(bytes);
     QByteArray reply;
-    const quint8 result = ccTfrm->Transaction(DeviceAddress, cmd, true, true, ReplyPolls, reply);
-    return result == 0 && reply.size() > 3 && static_cast<quint8>(reply[3]) == 0;
+    const quint8 result =
+        ccTfrm->Transaction(DeviceAddress, Header + bytes, true, true, ReplyPolls, reply);
+    return ccTalk::IsAck(result, reply);
 }
 
 } // namespace
@@ -65,7 +64,7 @@ TPinFrm::TPinFrm(QWidget* parent) : QDialog(parent) {
         edit->setMaxLength(PinLength);
         ShowAsStars(edit);
         // Letters become upper case as they are typed (or set).
-        connect(edit, &QLineEdit::textChanged, this, [edit] { UpperCaseText(edit); });
+        connect(edit, &QLineEdit::textChanged, this, Guarded([edit] { UpperCaseText(edit); }));
         *edits[i] = edit;
     }
 
@@ -73,13 +72,13 @@ TPinFrm::TPinFrm(QWidget* parent) : QDialog(parent) {
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(32, 104, 80, 26);
     Button1->setDefault(true);
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(); }));
 
     Button2 = new QPushButton(QStringLiteral("Cancel"), this);
     Button2->setObjectName(QStringLiteral("Button2"));
     Button2->setGeometry(128, 104, 80, 26);
     Button2->setAutoDefault(false);
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    connect(Button2, &QPushButton::clicked, this, Guarded([this] { Button2Click(); }));
 }
 
 void TPinFrm::init_language() {
@@ -94,7 +93,7 @@ void TPinFrm::showEvent(QShowEvent* event) {
     if (event->spontaneous()) return;
     if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
-    FormActivate();
+    Guarded([this] { FormActivate(); })();
 }
 
 void TPinFrm::FormActivate() {
@@ -125,13 +124,15 @@ bool TPinFrm::ChangePin() {
     const QString confirm = Edit3->text().toUpper();
     for (const QString& pin : {current, fresh, confirm}) {
         if (pin.size() != PinLength) {
-            MessageDlg(LoadText(161), TMsgDlgType::Error, TMsgButtons::OK);
+            MessageDlg(LoadText(LinkText::IncorrectPasswordLength), TMsgDlgType::Error,
+                       TMsgButtons::OK);
             return false;
         }
     }
     for (const QString& pin : {current, fresh, confirm}) {
         if (!IsHexPin(pin)) {
-            MessageDlg(LoadText(160), TMsgDlgType::Error, TMsgButtons::OK);
+            MessageDlg(LoadText(LinkText::IncorrectPasswordCharacter), TMsgDlgType::Error,
+                       TMsgButtons::OK);
             return false;
         }
     }
@@ -139,11 +140,11 @@ bool TPinFrm::ChangePin() {
         MessageDlg(LoadText(60), TMsgDlgType::Error, TMsgButtons::OK);
         return false;
     }
-    if (!SendPin(HeaderEnterPin, current)) {
+    if (!SendPin(ccTalk::HdrEnterPin, current)) {
         MessageDlg(LoadText(321), TMsgDlgType::Error, TMsgButtons::OK);
         return false;
     }
-    if (!SendPin(HeaderNewPin, fresh)) {
+    if (!SendPin(ccTalk::HdrEnterNewPin, fresh)) {
         MessageDlg(LoadText(84), TMsgDlgType::Error, TMsgButtons::OK);
         return false;
     }

@@ -4,13 +4,16 @@
 #include <QListWidget>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "editor/MainFrm.h"
+#include "editor/Settings.core.h"
+#include "link/LinkTexts.core.h"
+#include "link/NVMemory.core.h"
 #include "link/ccTalkHeaders.core.h"
 #include "link/ccTfrm.h"
 #include "platform/ComPort.h"
-#include "platform/IniFile.core.h"
 #include "platform/Messages.h"
 #include "tools/DwnlFrm.h"
 #include "widgets/ResourceLocalizer.core.h"
@@ -30,16 +33,6 @@ public:
 private:
     F m_f;
 };
-
-// The data bytes of a raw reply frame (between the header and the checksum).
-QByteArray ReplyData(const QByteArray& reply) {
-    if (reply.size() < 5) return {};
-    return reply.mid(4, reply.size() - 5);
-}
-
-quint8 ReplyHeader(const QByteArray& reply) {
-    return reply.size() >= 4 ? quint8(reply[3]) : 0xFF;
-}
 
 // One request to DeviceAddress; 0 and the reply frame in Reply when a good reply arrived.
 quint8 Ask(const QByteArray& cmd, int polls, QByteArray& reply) {
@@ -92,12 +85,12 @@ void TMainFrm::SpeedButton11Click() {
                 if (DwnlFrm) DwnlFrm->exec();
             }
         } else {
-            ErrorBox(LoadText(99));
+            ErrorBox(LoadText(LinkText::SelectorNotFound));
         }
         return;
     }
     if (!PollAddress()) {
-        ErrorBox(LoadText(99) + QString::number(DeviceAddress));
+        ErrorBox(LoadText(LinkText::SelectorNotFound) + QString::number(DeviceAddress));
         return;
     }
     if (IdentifySelector()) foundBox();
@@ -151,7 +144,7 @@ bool TMainFrm::IdentifySelector() {
     }
 
     // 3-4: the device type.
-    if (Ask(Bytes({HdrFactory, char(0x08)}), 5, reply) != 0) {
+    if (Ask(Bytes({HdrFactory, SubDeviceType}), 5, reply) != 0) {
         if (ShowMessages) ErrorBox(LoadText(305));
         return false;
     }
@@ -166,20 +159,15 @@ bool TMainFrm::IdentifySelector() {
 
     // 6-8: forget the old masks, remember port and address.
     AccessMasks = {0, 0, 0, 0};
-    {
-        TIniFile ini(AccessSettingsPath());
-        ini.WriteString(QStringLiteral("SETTINGS"), QStringLiteral("ccTalkAddr"),
-                        QStringLiteral("%1").arg(DeviceAddress, 2, 16, QLatin1Char('0')).toUpper());
-        ini.WriteString(QStringLiteral("SETTINGS"), QStringLiteral("ComPort"),
-                        ccTfrm->ComPort1->Port());
-    }
+    TSettingsFile(AccessSettingsPath()).WriteLinkSettings(DeviceAddress, ccTfrm->ComPort1->Port());
     MonitorAddress = DeviceAddress;
 
-    // 9: the four access-mask bytes at 0x0774, read directly.
-    const quint8 r =
-        Ask(Bytes({HdrFactory, char(0x02), char(0x07), char(0x74), char(0x04)}), 10, reply);
+    // 9: the four access-mask bytes, read directly.
+    const quint8 r = Ask(Bytes({HdrFactory, SubRead, char(AccessMaskAddress >> 8),
+                                char(AccessMaskAddress & 0xFF), char(AccessMasks.size())}),
+                         10, reply);
     if (r != 0) {
-        if (ShowMessages) ErrorBox(LoadText(78) + QString::number(r));
+        if (ShowMessages) ErrorBox(LoadText(LinkText::CommunicationError) + QString::number(r));
         return false;
     }
     const QByteArray masks = ReplyData(reply);
@@ -192,8 +180,20 @@ bool TMainFrm::IdentifySelector() {
     return true;
 }
 
+QStringList TMainFrm::PortsToScan() const {
+    QStringList ports = TComPort::EnumComPorts();
+    // The configured port may be one the system does not list (a
+    // pseudo-terminal, a virtual port, a link under /dev/serial/by-id): it is
+    // scanned first, so that a selector at another address on it is found.
+    const bool listed = std::any_of(ports.cbegin(), ports.cend(), [this](const QString& p) {
+        return TComPort::SamePort(p, ComPortName);
+    });
+    if (!listed && TComPort::PortExists(ComPortName)) ports.prepend(ComPortName);
+    return ports;
+}
+
 bool TMainFrm::ScanComPorts() {
-    const QStringList ports = TComPort::EnumComPorts();
+    const QStringList ports = PortsToScan();
     if (ListBox1) {
         ListBox1->clear();
         ListBox1->addItems(ports);
@@ -276,13 +276,10 @@ bool TMainFrm::FindMonitorMode() {
 }
 
 bool TMainFrm::IsSupportedType(const QString& DeviceType) {
-    const QStringList types =
-        TIniFile(AccessSettingsPath()).ReadSection(QStringLiteral("SUPPORTED TYPES"));
+    const QStringList types = TSettingsFile(AccessSettingsPath()).SupportedTypes();
     if (ListBox6) {
         ListBox6->clear();
         ListBox6->addItems(types);
     }
-    for (const QString& t : types)
-        if (t == DeviceType) return true;
-    return false;
+    return TSettingsFile::IsListedType(types, DeviceType);
 }

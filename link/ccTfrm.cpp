@@ -4,8 +4,10 @@
 
 #include "editor/Globals.h"
 #include "editor/MainFrm.h"
+#include "link/ccTalkHeaders.core.h"
 #include "platform/ComPort.h"
 #include "platform/Errors.core.h"
+#include "platform/Guarded.core.h"
 #include "platform/Wait.core.h"
 
 TccTfrm* ccTfrm = nullptr;
@@ -50,9 +52,10 @@ QByteArray UpperHex(const QByteArray& bytes) {
 QByteArray SafeFrameText(const QByteArray& frame) {
     QByteArray hex = UpperHex(frame);
     if (frame.size() < 5) return hex;
-    const auto header = static_cast<quint8>(frame[3]);
-    const bool secret = header == 218 || header == 219 ||
-                        (header == 255 && frame.size() > 5 && static_cast<quint8>(frame[4]) == 1);
+    const char header = frame[3];
+    const bool secret =
+        header == ccTalk::HdrEnterPin || header == ccTalk::HdrEnterNewPin ||
+        (header == ccTalk::HdrFactory && frame.size() > 5 && frame[4] == ccTalk::SubResponse);
     if (secret) {
         // Everything behind the header: data bytes and checksum.
         for (qsizetype i = 8; i < hex.size(); ++i)
@@ -71,7 +74,8 @@ TccTfrm::TccTfrm(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TccTfrm"));
     ComPort1 = new TComPort(this);
     ComPort1->setObjectName(QStringLiteral("ComPort1"));
-    connect(ComPort1, &TComPort::RxChar, this, &TccTfrm::ComPort1RxChar);
+    connect(ComPort1, &TComPort::RxChar, this,
+            Guarded([this](int Count) { ComPort1RxChar(Count); }));
 }
 
 TccTfrm::~TccTfrm() = default;
@@ -225,8 +229,8 @@ void TccTfrm::DecodeDateCode(quint16 Code, QString& Text) {
     const int offset = (Code >> 9) & 0x1F;
 
     QByteArray reply;
-    Transaction(DeviceAddress, QByteArray(1, char(170)), true, true, 5, reply);
-    const QByteArray data = reply.size() > 5 ? reply.mid(4, reply.size() - 5) : QByteArray();
+    Transaction(DeviceAddress, QByteArray(1, ccTalk::HdrBaseYear), true, true, 5, reply);
+    const QByteArray data = ccTalk::ReplyData(reply);
     const int year = DecimalYear(data) + offset;
     Text = QStringLiteral("%1/%2/%3").arg(day).arg(month).arg(year);
 }

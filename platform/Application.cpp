@@ -4,8 +4,12 @@
 
 #include "platform/Messages.h"
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    SetExceptionReporter(&TApplication::HandleException);
+}
 
+// The last resort only: every handler the program connects runs inside
+// Guarded, so nothing should reach this point.
 bool TApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);

@@ -1,6 +1,7 @@
 #include "platform/ComPort.h"
 
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QHash>
 #include <QPointer>
 #include <QSerialPort>
@@ -9,6 +10,7 @@
 #include <QThread>
 
 #include "platform/Errors.core.h"
+#include "platform/Guarded.core.h"
 
 namespace {
 
@@ -89,9 +91,11 @@ void TComPort::Open() {
     if (m_port.trimmed().isEmpty()) throw EComPort(QStringLiteral("No serial port is chosen"));
     if (!m_serial) {
         m_serial = new QSerialPort(this);
-        connect(m_serial, &QSerialPort::readyRead, this, [this] { emitRx(); });
+        connect(m_serial, &QSerialPort::readyRead, this, Guarded([this] { emitRx(); }));
         connect(m_serial, &QSerialPort::errorOccurred, this,
-                [this](QSerialPort::SerialPortError e) { onSerialError(static_cast<int>(e)); });
+                Guarded([this](QSerialPort::SerialPortError e) {
+                    onSerialError(static_cast<int>(e));
+                }));
     }
     m_serial->setPortName(m_port);
     m_serial->setBaudRate(m_baud);
@@ -189,6 +193,28 @@ QStringList TComPort::EnumComPorts() {
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
         names.append(info.portName());
     return names;
+}
+
+namespace {
+
+// The device behind a port name, links resolved; the name itself when it
+// leads to no file.
+QString DeviceOf(const QString& name) {
+    const QString path = name.contains(QLatin1Char('/')) ? name : QStringLiteral("/dev/") + name;
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? name : canonical;
+}
+
+} // namespace
+
+bool TComPort::PortExists(const QString& name) {
+    if (name.trimmed().isEmpty()) return false;
+    if (virtualPorts().contains(name)) return true;
+    return !QFileInfo(DeviceOf(name)).canonicalFilePath().isEmpty();
+}
+
+bool TComPort::SamePort(const QString& a, const QString& b) {
+    return a == b || DeviceOf(a) == DeviceOf(b);
 }
 
 void TComPort::SetPortListForTests(std::optional<QStringList> ports) {

@@ -50,6 +50,12 @@ public:
     // The machine's serial ports, or the list a test has given (virtual ports
     // are not listed unless a test lists them).
     static QStringList EnumComPorts();
+    // True when the name can stand for a port: a registered virtual port, or
+    // a device path (or a name under /dev) that exists.
+    static bool PortExists(const QString& name);
+    // True when both names lead to the same device ("ttyUSB0", "/dev/ttyUSB0"
+    // and a link to it such as one under /dev/serial/by-id).
+    static bool SamePort(const QString& a, const QString& b);
     static void SetPortListForTests(std::optional<QStringList> ports);
     // Routes the port name to an in-process endpoint (nullptr removes it).
     static void RegisterVirtualPort(const QString& name, TVirtualSerialEndpoint* endpoint);

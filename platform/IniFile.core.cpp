@@ -1,9 +1,9 @@
 #include "platform/IniFile.core.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include "platform/Errors.core.h"
+#include "platform/FileWriter.core.h"
 
 // The file is kept as a list of raw lines (terminator included) so that a
 // write changes only the line it must and keeps every other byte.
@@ -85,7 +85,8 @@ public:
         const Line& l = lines[index];
         // A present key never reads as a null text, even when it has no value.
         if (l.valueStart < 0) return QStringLiteral("");
-        QString v = decode(trimmed(l.raw.mid(l.valueStart, l.contentEnd - l.valueStart)));
+        QString v = decode(
+            DropEnclosingQuotes(trimmed(l.raw.mid(l.valueStart, l.contentEnd - l.valueStart))));
         if (v.size() > MaxValueLength) v.truncate(MaxValueLength);
         return v.isNull() ? QStringLiteral("") : v;
     }
@@ -195,13 +196,24 @@ void checkName(const QString& what, const QString& name, const QString& forbidde
                     .arg(what, name));
 }
 
+// The whole file is written anew: either it is replaced completely or it
+// stays as it was and the file error is raised.
 void save(const QString& fileName, const Document& doc) {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(doc.bytes()) < 0 || !file.commit())
-        throw EFileError(QStringLiteral("Unable to write to %1").arg(fileName));
+    try {
+        WriteWholeFile(fileName, doc.bytes());
+    } catch (const EFileError& e) {
+        throw EFileError(QStringLiteral("Unable to write to %1: %2").arg(fileName, e.Text()));
+    }
 }
 
 } // namespace
+
+QByteArray DropEnclosingQuotes(const QByteArray& value) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front())
+        return value.mid(1, value.size() - 2);
+    return value;
+}
 
 TIniFile::TIniFile(const QString& fileName) : m_fileName(fileName) {}
 
@@ -232,14 +244,17 @@ bool TIniFile::ReadBool(const QString& section, const QString& key, bool def) co
     return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
 
-void TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
+namespace {
+
+// Replaces the value in place or adds the key at the end of its section (or
+// the section at the end of the file).
+void setValue(Document& doc, const QString& section, const QString& key, const QString& value) {
     checkName(QStringLiteral("section"), section, QStringLiteral("]"));
     checkName(QStringLiteral("key"), key, QStringLiteral("="));
     if (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r')))
         throw EFileError(QStringLiteral("The value of \"%1\" holds a line break and cannot be "
                                         "written to a settings file")
                              .arg(key));
-    Document doc(m_fileName);
     const QByteArray v = value.toUtf8();
     const int i = doc.findKey(section, key);
     if (i >= 0) {
@@ -265,6 +280,18 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
             doc.insertLine(n + 1, line);
         }
     }
+}
+
+} // namespace
+
+void TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
+    WriteStrings({{section, key, value}});
+}
+
+void TIniFile::WriteStrings(const QList<TIniEntry>& entries) {
+    Document doc(m_fileName);
+    for (const TIniEntry& e : entries)
+        setValue(doc, e.Section, e.Key, e.Value);
     save(m_fileName, doc);
 }
 

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/Errors.core.h"
+#include "platform/Guarded.core.h"
 
 TSpinEdit::TSpinEdit(QWidget* parent) : QSpinBox(parent) {
     setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
@@ -13,8 +14,8 @@ TSpinEdit::TSpinEdit(QWidget* parent) : QSpinBox(parent) {
     m_lastText = lineEdit()->text();
     // The spin box rewrites its text with the editor's signals blocked, so
     // every path that may change the text ends in checkText.
-    connect(lineEdit(), &QLineEdit::textChanged, this, [this] { checkText(); });
-    connect(this, &QSpinBox::textChanged, this, [this] { checkText(); });
+    connect(lineEdit(), &QLineEdit::textChanged, this, Guarded([this] { checkText(); }));
+    connect(this, &QSpinBox::textChanged, this, Guarded([this] { checkText(); }));
 }
 
 void TSpinEdit::checkText() {

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "platform/Guarded.core.h"
 #include "widgets/Bitmaps.h"
 
 TGC::TGC(QWidget* parent) : QWidget(parent) {
@@ -113,7 +114,7 @@ TmDipSwitch::TmDipSwitch(QWidget* parent)
     : TGC(parent), FAbout(QStringLiteral("TmDipSwitch 1.0, 2004, QV36 tools")) {
     SetAutoSize(true);
     UpdateBitmap();
-    connect(this, &TGC::OnClick, this, &TmDipSwitch::Click);
+    connect(this, &TGC::OnClick, this, Guarded([this] { Click(); }));
 }
 
 void TmDipSwitch::SetOrientation(TDipOrientation value) {

@@ -8,6 +8,7 @@
 #include <QStyleOptionFrame>
 #include <limits>
 
+#include "platform/Guarded.core.h"
 #include "widgets/SysColors.h"
 
 TAlignment EffectiveEditAlignment(TAlignment alignment, bool focused, bool rightToLeft) {
@@ -127,7 +128,8 @@ TumNumberEdit::TumNumberEdit(QWidget* parent) : TumEdit(parent) {
     FAllowed = AllowedCharsOf(FKind);
     setText(QStringLiteral("0"));
     FSavedText = text();
-    connect(this, &QLineEdit::textChanged, this, &TumNumberEdit::TextChanged);
+    connect(this, &QLineEdit::textChanged, this,
+            Guarded([this](const QString& t) { TextChanged(t); }));
 }
 
 void TumNumberEdit::SaveState() {

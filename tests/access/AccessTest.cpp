@@ -104,6 +104,27 @@ TEST_F(Access, WrongPinWritesNothingAndAsksAgain) {
     EXPECT_EQ(Headers(sim), (QStringList{"218", "218", "255/3"}));
 }
 
+// A stored factory password that stops working is asked for again.
+TEST_F(Access, RefusedFactoryResponseForgetsTheUnlock) {
+    m->UnlockFlags = FactoryUnlocked | PinAccepted;
+    m->FactoryPassword = QByteArray::fromHex("000000000000"); // no longer the selector's
+    EXPECT_FALSE(m->FactoryUnlock());
+    EXPECT_EQ(MessageScript::Shown(), QStringList{QStringLiteral("Wrong Password")});
+    EXPECT_EQ(m->UnlockFlags, PinAccepted);
+    EXPECT_EQ(TPasswordDlg::ShownCount(), 0);
+
+    TPasswordDlg::ScriptAnswers({QStringLiteral("123456ABCDEF")});
+    EXPECT_TRUE(m->FactoryUnlock());
+    EXPECT_EQ(TPasswordDlg::ShownCount(), 1);
+    EXPECT_EQ(PasswordDlg->windowTitle(), QStringLiteral("Enter factory password"));
+    EXPECT_EQ(m->UnlockFlags, FactoryUnlocked | PinAccepted);
+    // Accepted: the next unlock sends the challenge and response again
+    // without asking.
+    EXPECT_TRUE(m->FactoryUnlock());
+    EXPECT_EQ(TPasswordDlg::ShownCount(), 1);
+    EXPECT_EQ(Headers(sim), (QStringList{"255/0", "255/1", "255/0", "255/1", "255/0", "255/1"}));
+}
+
 TEST_F(Access, CancelGivesTwoWithoutMessage) {
     Masks(0xFF, 0xFF, 0xFF, 0xFE);
     TPasswordDlg::ScriptAnswers({QString()});

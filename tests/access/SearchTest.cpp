@@ -1,9 +1,12 @@
 // The Search and the identification against the simulated selector.
 #include <QApplication>
 #include <QTimer>
+#include <QToolButton>
 
 #include "AccessFixture.h"
 #include "platform/ScrewPanel.h"
+#include "support/FileSizeLimit.h"
+#include "support/TestFiles.h"
 #include "tools/DwnlFrm.h"
 
 namespace {
@@ -259,6 +262,61 @@ TEST_F(Search, PortThatCannotBeOpenedIsSkipped) {
 TEST_F(Search, ErrorInsideTheSearchStillEnablesTheNotebook) {
     sim.SetBaseYear("20X0"); // the date cannot be decoded
     EXPECT_THROW(m->SpeedButton11Click(), std::exception);
+    EXPECT_TRUE(m->TabbedNotebook1->isEnabled());
+    EXPECT_EQ(m->ShowMessages, 1);
+}
+
+// A configured port that the system does not list is scanned first, so a
+// selector at another address on it is found.
+TEST_F(Search, ConfiguredPortThatIsNotListedIsScannedFirst) {
+    sim.SetAddress(5);
+    TComPort::RegisterVirtualPort(QStringLiteral("PTY-SIM"), &sim);
+    registered << QStringLiteral("PTY-SIM");
+    Attach({QStringLiteral("COM4")}, {nullptr}); // the system lists one dead port
+    m->ComPortName = QStringLiteral("PTY-SIM");
+    m->SpeedButton11Click();
+    m->ComPortName.clear();
+    EXPECT_EQ(MessageScript::Shown(),
+              QStringList{QStringLiteral("Coin selector with address 5 found at  PTY-SIM")});
+    ASSERT_EQ(m->ListBox1->count(), 2);
+    EXPECT_EQ(m->ListBox1->item(0)->text(), QStringLiteral("PTY-SIM"));
+    EXPECT_EQ(DeviceAddress, 5);
+}
+
+TEST_F(Search, PortsToScan) {
+    struct Case {
+        QString configured;
+        QStringList listed, scanned;
+    } cases[] = {
+        {"/dev/null", {"null"}, {"null"}},              // listed under its short name
+        {"null", {"null", "zero"}, {"null", "zero"}},   // listed as it stands
+        {"/dev/zero", {"null"}, {"/dev/zero", "null"}}, // exists, not listed: first
+        {"COM9", {"null"}, {"null"}},                   // does not exist
+        {"", {"null"}, {"null"}},
+    };
+    for (const Case& c : cases) {
+        TComPort::SetPortListForTests(c.listed);
+        m->ComPortName = c.configured;
+        EXPECT_EQ(m->PortsToScan(), c.scanned) << c.configured.toStdString();
+    }
+    m->ComPortName.clear();
+}
+
+// The identification cannot write the settings file (the disk is full): the
+// Search button's handler shows the file error, the file stays as it was and
+// the program goes on.
+TEST_F(Search, SettingsFileThatCannotBeWrittenIsShownAndKeptAsItWas) {
+    const QString path = dir.filePath(QStringLiteral("qv36.ini"));
+    const QByteArray old = ReadAll(path);
+    {
+        TFileSizeLimit limit(16);
+        ASSERT_TRUE(limit.Active());
+        m->SpeedButton11->click();
+    }
+    ASSERT_EQ(MessageScript::Shown().size(), 1);
+    EXPECT_TRUE(MessageScript::Shown()[0].startsWith("Unable to write to "));
+    EXPECT_TRUE(MessageScript::Shown()[0].endsWith("Write error"));
+    EXPECT_EQ(ReadAll(path), old);
     EXPECT_TRUE(m->TabbedNotebook1->isEnabled());
     EXPECT_EQ(m->ShowMessages, 1);
 }

@@ -15,6 +15,7 @@
 #include "exchange/ParsFrm.h"
 #include "exchange/TemplateFill.core.h"
 #include "platform/Errors.core.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -231,6 +232,71 @@ TEST_F(Converter, NeverWritesOverTheChosenFileOrTheTemplate) {
     WriteAll(dir.filePath("template.csd"), Dump);
     EXPECT_THROW(ConvertDumpFile(dir.path(), dir.filePath("template.csd")), EFileError);
     EXPECT_EQ(ReadAll(dir.filePath("template.xml")), templ);
+}
+
+// The output file cannot be written completely (a full disk): the old one
+// stays, the error ends the run and "Finished" is not shown.
+TEST_F(Converter, FailedWriteKeepsTheOldConversion) {
+    ASSERT_TRUE(QFile::copy(DataDir + "/example.csd", dir.filePath("example.csd")));
+    WriteAll(dir.filePath("example.xml"), "old");
+    Tdumpconvform form;
+    QStringList errors;
+    form.ShowError = [&](const QString& e) { errors << e; };
+    form.TemplateDir = dir.path();
+    {
+        TFileSizeLimit limit(1024);
+        ASSERT_TRUE(limit.Active());
+        form.ConvertFiles({dir.filePath("example.csd")});
+    }
+    EXPECT_EQ(errors, QStringList{"Write error"});
+    EXPECT_TRUE(form.Label2->text().isEmpty());
+    EXPECT_EQ(ReadAll(dir.filePath("example.xml")), "old");
+}
+
+// A dump that cannot be read is a file error, not an empty dump: nothing is
+// written over an earlier conversion of that name.
+TEST_F(Converter, UnreadableDumpEndsTheRunAndKeepsTheOldConversion) {
+    WriteAll(dir.filePath("a.csd"), Dump);
+    WriteAll(dir.filePath("a.xml"), "old");
+    WriteAll(dir.filePath("b.csd"), Dump);
+    ASSERT_TRUE(QFile::setPermissions(dir.filePath("a.csd"), QFileDevice::WriteOwner));
+    // The super-user reads any file: for it, a folder of that name stands in
+    // for the unreadable dump.
+    const bool root = ReadAll(dir.filePath("a.csd")) == Dump;
+    if (root) {
+        ASSERT_TRUE(QFile::remove(dir.filePath("a.csd")));
+        ASSERT_TRUE(QDir(dir.path()).mkdir("a.csd"));
+    }
+    Tdumpconvform form;
+    QStringList errors;
+    form.ShowError = [&](const QString& e) { errors << e; };
+    form.TemplateDir = dir.path();
+    form.ConvertFiles({dir.filePath("a.csd"), dir.filePath("b.csd")});
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors[0],
+              QStringLiteral("Cannot read file \"%1\". %2")
+                  .arg(dir.filePath("a.csd"), root ? "File not found" : "File access denied"));
+    EXPECT_TRUE(form.Label2->text().isEmpty());
+    EXPECT_EQ(ReadAll(dir.filePath("a.xml")), "old");
+    EXPECT_FALSE(QFile::exists(dir.filePath("b.xml")));
+    EXPECT_THROW(TDumpIni::FromFile(dir.filePath("missing.csd")), EFileError);
+}
+
+// The cases under cases/: each folder holds template.xml, dump.csd and the
+// expected.xml that the conversion writes.
+TEST(DumpConvertCases, EachFolderConvertsToItsExpectedFile) {
+    const QDir cases(QStringLiteral(QV_SOURCE_DIR "/tests/dumpconv/cases"));
+    const QStringList names = cases.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_FALSE(names.isEmpty());
+    for (const QString& name : names) {
+        QTemporaryDir dir;
+        const QDir src(cases.filePath(name));
+        for (const char* file : {"template.xml", "dump.csd"})
+            ASSERT_TRUE(QFile::copy(src.filePath(file), dir.filePath(file))) << file;
+        ConvertDumpFile(dir.path(), dir.filePath("dump.csd"));
+        EXPECT_EQ(ReadAll(dir.filePath("dump.xml")), ReadAll(src.filePath("expected.xml")))
+            << name.toStdString();
+    }
 }
 
 TEST(DumpConvertForm, Window) {

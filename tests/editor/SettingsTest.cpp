@@ -8,6 +8,7 @@
 #include "editor/Settings.core.h"
 #include "platform/Errors.core.h"
 #include "platform/IniFile.core.h"
+#include "support/FileSizeLimit.h"
 
 namespace {
 
@@ -168,6 +169,13 @@ TEST_F(SettingsFileTest, PresentEmptyValueIsEmptyNotTheDefault) {
               QStringLiteral("'$' is not a valid integer value"));
 }
 
+TEST_F(SettingsFileTest, QuotedValuesReadWithoutTheirQuotes) {
+    Write("[SETTINGS]\r\nComPort=\"/dev/pts/7\"\r\nccTalkAddr='0A'\r\n");
+    TSettingsFile s(Path());
+    EXPECT_EQ(s.ComPort(), QStringLiteral("/dev/pts/7"));
+    EXPECT_EQ(s.ccTalkAddr(), 10);
+}
+
 TEST_F(SettingsFileTest, AddressTakesTheLowEightBits) {
     Write("[SETTINGS]\r\nccTalkAddr=1FE\r\n");
     EXPECT_EQ(TSettingsFile(Path()).ccTalkAddr(), 0xFE);
@@ -304,4 +312,24 @@ TEST_F(SettingsFileTest, SavingIntoAMissingFileFailsAndWritesNothing) {
     }
     EXPECT_TRUE(failed);
     EXPECT_FALSE(QFile::exists(Path()));
+}
+
+// Both writers on a disk that fills up part-way: the file stays as it was.
+TEST_F(SettingsFileTest, WritersThatFailLeaveTheFileAsItWas) {
+    const QByteArray old = "[Configurations]\r\nFirst=1\r\n[SETTINGS]\r\nccTalkAddr=02\r\n"
+                           "ComPort=COM1\r\n[Pad]\r\nx=" +
+                           QByteArray(2000, 'p') + "\r\n";
+    Write(old);
+    TSettingsFile s(Path());
+    {
+        // Room for the old bytes and a few more: the seven blank lines, or a
+        // longer port name, would not fit.
+        TFileSizeLimit limit(old.size() + 4);
+        ASSERT_TRUE(limit.Active());
+        EXPECT_THROW(s.SavePreset(QStringLiteral("Mine"), {}, QString(36, QLatin1Char('0'))),
+                     EFileError);
+        EXPECT_THROW(s.WriteLinkSettings(5, QStringLiteral("/dev/serial/by-id/usb-selector")),
+                     EFileError);
+    }
+    EXPECT_EQ(Read(), old);
 }

@@ -109,7 +109,7 @@ TEST_F(Startup, MainWindowRegions) {
     const Qt::WindowFlags flags = m->windowFlags();
     EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
     EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
-    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowCloseButtonHint); // no title-bar buttons
     EXPECT_EQ(m->ScrewPanel1->geometry(), QRect(0, 0, 938, 79));
     EXPECT_EQ(m->ScrewPanel3->geometry(), QRect(0, 79, 938, 79));
     EXPECT_EQ(m->TabbedNotebook1->geometry(), QRect(0, 158, 938, 436));
@@ -178,6 +178,41 @@ TEST_F(Startup, WithoutSettingsFile) {
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("qv36.ini"))));
 }
 
+// Start-up fills the sixteen channel rows' country lists from CountryCodes,
+// so a record decoded and encoded again keeps its country-code index.
+TEST_F(Startup, ChannelCountryListsAreFilledAndRecordsRoundTrip) {
+    CopyExampleData();
+    m->FormActivate();
+    for (int n = 1; n <= 16; ++n)
+        EXPECT_EQ(Items(m->ChannelComboBox[size_t(4 * n)]), QStringList({"..", "..", "..", ".."}))
+            << n;
+    for (int n : {90, 91, 92})
+        EXPECT_EQ(Combo(n)->currentIndex(), 0) << n; // "Not used" is ".."
+    QByteArray record = QByteArray::fromHex("0A0B0C0D0E0F01020304050600FF0905");
+    record[14] = char(0x9B);
+    for (quint8 n : {1, 16}) {
+        m->StringToChannel(n, record);
+        EXPECT_EQ(m->ChannelToString(n).toHex(), record.toHex()) << int(n);
+    }
+}
+
+TEST_F(Startup, RefreshCountryCodesShowsTheCodes) {
+    CopyExampleData();
+    Write(QStringLiteral("qv36.ini"), "[Country Codes]\r\nNone=..\r\nEuro=EU\r\nEuro again=EU\r\n"
+                                      "Croatia=HR\r\nItaly=IT\r\n");
+    m->FormActivate();
+    m->ChannelComboBox[8]->setCurrentIndex(2);
+    m->CountryCodes = QStringLiteral("EUHRXX..");
+    m->RefreshCountryCodes();
+    for (int n = 1; n <= 16; ++n)
+        EXPECT_EQ(Items(m->ChannelComboBox[size_t(4 * n)]), QStringList({"EU", "HR", "XX", ".."}));
+    EXPECT_EQ(m->ChannelComboBox[8]->currentIndex(), 2); // each list keeps its choice
+    EXPECT_EQ(m->ChannelComboBox[4]->currentIndex(), -1);
+    EXPECT_EQ(Combo(90)->currentIndex(), 1); // the first of the two names of EU
+    EXPECT_EQ(Combo(91)->currentIndex(), 3);
+    EXPECT_EQ(Combo(92)->currentIndex(), 0); // no name has XX
+}
+
 TEST_F(Startup, RunsOnce) {
     m->FormActivate();
     MessageScript::Clear();
@@ -203,7 +238,7 @@ TEST_F(Startup, DataFilesComeFromTheWorkingDirectory) {
     EXPECT_EQ(Combo(69)->currentIndex(), 0);
     for (int n = 90; n <= 92; ++n) {
         EXPECT_EQ(Items(Combo(n)), settings.ReadSection("Country Codes")) << n;
-        EXPECT_EQ(Combo(n)->currentIndex(), -1) << n;
+        EXPECT_EQ(Combo(n)->currentIndex(), 0) << n; // "Not used" is ".."
     }
     for (int n = 70; n <= 89; ++n) {
         EXPECT_EQ(Items(Combo(n)), settings.ReadSection("Statistic options")) << n;
@@ -336,6 +371,39 @@ TEST_F(Startup, ExitAsksFirstAndCloseEndsTheLogFile) {
     m->SpeedButton12->click();
     EXPECT_FALSE(m->isVisible());
     EXPECT_TRUE(m->LogFile == nullptr || !m->LogFile->isOpen());
+    QApplication::setQuitOnLastWindowClosed(quitOnLast);
+}
+
+// The window has no close button, but a window manager may still close it
+// (its shortcut or menu): that close asks "Close application?" like Exit, and
+// Exit asks only once.
+TEST_F(Startup, EveryCloseAsksLikeExit) {
+    const bool quitOnLast = QApplication::quitOnLastWindowClosed();
+    QApplication::setQuitOnLastWindowClosed(false);
+    m->show();
+    MessageScript::Clear();
+    MessageScript::Push(QMessageBox::No);
+    EXPECT_FALSE(m->close());
+    EXPECT_EQ(MessageScript::Shown(), QStringList{LoadText(67)});
+    EXPECT_TRUE(m->isVisible());
+
+    MessageScript::Clear();
+    MessageScript::Push(QMessageBox::Yes);
+    EXPECT_TRUE(m->close());
+    EXPECT_EQ(MessageScript::Shown(), QStringList{LoadText(67)});
+    EXPECT_FALSE(m->isVisible());
+    QApplication::setQuitOnLastWindowClosed(quitOnLast);
+}
+
+TEST_F(Startup, ExitAsksOnce) {
+    const bool quitOnLast = QApplication::quitOnLastWindowClosed();
+    QApplication::setQuitOnLastWindowClosed(false);
+    m->show();
+    MessageScript::Clear();
+    MessageScript::Push(QMessageBox::Yes);
+    m->SpeedButton12->click();
+    EXPECT_EQ(MessageScript::Shown(), QStringList{LoadText(67)});
+    EXPECT_FALSE(m->isVisible());
     QApplication::setQuitOnLastWindowClosed(quitOnLast);
 }
 

@@ -139,3 +139,15 @@ TEST_F(TerminalTest, CommandLongerThanAFrameIsRefused) {
     EXPECT_TRUE(sim->ReceivedBytes().isEmpty());
     MainFrm->Edit1->clear();
 }
+
+// A typed command that is not hexadecimal: the conversion error is shown by
+// the button's handler, nothing is sent, and the program goes on.
+TEST_F(TerminalTest, NonHexCommandShowsTheConversionError) {
+    MainFrm->Edit1->setText("ZZ");
+    MainFrm->Button2->click();
+    EXPECT_EQ(MessageScript::Shown(), QStringList{"'$ZZ' is not a valid integer value"});
+    EXPECT_TRUE(sim->Frames().isEmpty());
+    EXPECT_TRUE(BusyOff());
+    Send("FE");
+    EXPECT_EQ(sim->Frames(), QList<QByteArray>({Hex("020001FEFF")}));
+}

@@ -6,6 +6,7 @@
 
 #include "platform/Errors.core.h"
 #include "platform/IniFile.core.h"
+#include "support/FileSizeLimit.h"
 
 namespace {
 
@@ -187,6 +188,34 @@ TEST_F(IniFileTest, UnwritableEntriesAndFilesRaiseFileErrors) {
     EXPECT_FALSE(QFile::exists(path()));
     TIniFile nowhere(dir.filePath("no/such/dir/settings.ini"));
     EXPECT_THROW(nowhere.WriteString("S", "k", "1"), EFileError);
+}
+
+// A write that fails half-way (a full disk) leaves the file as it was.
+TEST_F(IniFileTest, FailedWriteLeavesTheFileAsItWas) {
+    const QByteArray big = Sample + "[Pad]\r\n" + QByteArray("x=") + QByteArray(3000, 'p') + "\r\n";
+    write(big);
+    TIniFile ini(path());
+    {
+        TFileSizeLimit limit(big.size() - 10);
+        ASSERT_TRUE(limit.Active());
+        EXPECT_THROW(ini.WriteString("SETTINGS", "ComPort", "COM9"), EFileError);
+        EXPECT_THROW(ini.DeleteKey("SETTINGS", "Empty"), EFileError);
+    }
+    EXPECT_EQ(read(), big);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"settings.ini"});
+}
+
+// One pair of enclosing quotes is dropped, as the profile functions do.
+TEST_F(IniFileTest, EnclosingQuotesAreDropped) {
+    const std::pair<QByteArray, QString> cases[] = {
+        {"\"COM9\"", "COM9"}, {"'COM9'", "COM9"}, {"  \"COM9\"  ", "COM9"}, {"\" a b \"", " a b "},
+        {"\"\"", ""},         {"\"", "\""},       {"\"COM9'", "\"COM9'"},   {"a\"b\"", "a\"b\""},
+        {"\"a\"b\"", "a\"b"}, {"''x''", "'x'"},   {"COM9", "COM9"},
+    };
+    for (const auto& [raw, value] : cases) {
+        write("[SETTINGS]\r\nComPort=" + raw + "\r\n");
+        EXPECT_EQ(TIniFile(path()).ReadString("SETTINGS", "ComPort", "x"), value) << raw.data();
+    }
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "exchange/ParsFrm.h"
 #include "exchange/TemplateFill.core.h"
 #include "platform/Errors.core.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -327,6 +328,29 @@ TEST_F(Chooser, MissingTemplateTouchesNoOutput) {
     EXPECT_EQ(ReadAll(dir.filePath("keep.xml")), "old");
     EXPECT_THROW(frm.SaveSelectedSections(dir.filePath("new.xml")), EFileError);
     EXPECT_FALSE(QFile::exists(dir.filePath("new.xml")));
+}
+
+TEST_F(Chooser, FailedSaveKeepsTheOldFile) {
+    frm.LoadXmlFile(Fixture(FilledTemplate([](int) { return true; })));
+    WriteAll(dir.filePath("keep.xml"), "old");
+    {
+        TFileSizeLimit limit(2048); // the disk fills up before the file is complete
+        ASSERT_TRUE(limit.Active());
+        EXPECT_THROW(frm.SaveSelectedSections(dir.filePath("keep.xml")), EFileError);
+    }
+    EXPECT_EQ(ReadAll(dir.filePath("keep.xml")), "old");
+}
+
+// A chosen name that becomes template.xml in the program's folder is refused.
+TEST_F(Chooser, SaveNeverWritesOverTheTemplate) {
+    frm.LoadXmlFile(Fixture(FilledTemplate([](int) { return true; })));
+    const QByteArray templ = ReadAll(dir.filePath("template.xml"));
+    for (const char* name : {"template", "template.csd", "template.xml", "./template"}) {
+        EXPECT_THROW(frm.SaveSelectedSections(dir.filePath(name)), EFileError) << name;
+        EXPECT_EQ(ReadAll(dir.filePath("template.xml")), templ) << name;
+    }
+    frm.SaveSelectedSections(dir.filePath("template2"));
+    EXPECT_TRUE(QFile::exists(dir.filePath("template2.xml")));
 }
 
 TEST_F(Chooser, MissingFileKeepsTheTree) {

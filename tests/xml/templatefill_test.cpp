@@ -1,11 +1,14 @@
 // Removal of empty groups and the write rule of filled templates.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include "exchange/TemplateFill.core.h"
 #include "platform/Errors.core.h"
+#include "support/FileSizeLimit.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -128,4 +131,21 @@ TEST(TemplateFill, FileHelpers) {
         f.close();
         EXPECT_EQ(ReadTextFileLines(f.fileName()), c.lines);
     }
+}
+
+// A write that fails part-way (a full disk) keeps the old file and raises.
+TEST(TemplateFill, FailedWriteKeepsTheOldFile) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("out.xml");
+    WriteAll(file, "old");
+    QByteArrayList lines;
+    for (int i = 0; i < 500; ++i)
+        lines << "<Data caption=\"x\" address=\"0x0600\" length=\"16\">00</Data>";
+    {
+        TFileSizeLimit limit(1024);
+        ASSERT_TRUE(limit.Active());
+        EXPECT_THROW(WriteFilledTemplate(lines, file), EFileError);
+    }
+    EXPECT_EQ(ReadAll(file), "old");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.xml"});
 }

@@ -1,0 +1,35 @@
+// The country codes: the channel rows' country lists and the three code lists.
+#include <QComboBox>
+
+#include "editor/ChannelRecord.core.h"
+#include "editor/MainFrm.h"
+#include "editor/Settings.core.h"
+
+namespace {
+
+// Gives a list new items and keeps its selected index.
+void SetItemsKeepingIndex(QComboBox* list, const QStringList& items) {
+    if (!list) return;
+    const int index = list->currentIndex();
+    list->clear();
+    list->addItems(items);
+    list->setCurrentIndex(index < list->count() ? index : -1);
+}
+
+} // namespace
+
+void TMainFrm::RefreshCountryCodes() {
+    const QStringList codes = CountryCodeSlots(CountryCodes);
+    for (int n = 1; n <= ChannelCount; ++n)
+        SetItemsKeepingIndex(ChannelComboBox[size_t(4 * n)], codes);
+
+    const TSettingsFile settings(SettingsPath);
+    for (int j = 0; j < 3; ++j) {
+        QComboBox* list = ComboBox[size_t(90 + j)];
+        if (!list) continue;
+        QStringList names;
+        for (int i = 0; i < list->count(); ++i)
+            names << list->itemText(i);
+        list->setCurrentIndex(settings.CountryIndexOfCode(names, codes.value(j)));
+    }
+}
