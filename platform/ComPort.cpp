@@ -143,7 +143,7 @@ int TComPort::WriteStr(const QByteArray& bytes) {
             if (p->m_rxPending) {
                 p->m_rxPending = false;
                 QMetaObject::invokeMethod(
-                    p, [p = p] { p->emitRx(); }, Qt::QueuedConnection);
+                    p, Guarded([p = p] { p->emitRx(); }), Qt::QueuedConnection);
             }
         }
     } reset{this};
@@ -237,7 +237,7 @@ void TComPort::RegisterVirtualPort(const QString& name, TVirtualSerialEndpoint* 
 void TComPort::InjectReceived(const QByteArray& bytes) {
     if (QThread::currentThread() != thread()) {
         QMetaObject::invokeMethod(
-            this, [this, bytes] { InjectReceived(bytes); }, Qt::QueuedConnection);
+            this, Guarded([this, bytes] { InjectReceived(bytes); }), Qt::QueuedConnection);
         return;
     }
     if (!m_virtual || bytes.isEmpty()) return;
