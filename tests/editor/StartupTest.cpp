@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <algorithm>
+#include <functional>
 
 #include "editor/MainFrm.h"
 #include "editor/Program.h"
@@ -380,30 +381,27 @@ TEST_F(Startup, ExitAsksFirstAndCloseEndsTheLogFile) {
 TEST_F(Startup, EveryCloseAsksLikeExit) {
     const bool quitOnLast = QApplication::quitOnLastWindowClosed();
     QApplication::setQuitOnLastWindowClosed(false);
-    m->show();
-    MessageScript::Clear();
-    MessageScript::Push(QMessageBox::No);
-    EXPECT_FALSE(m->close());
-    EXPECT_EQ(MessageScript::Shown(), QStringList{LoadText(67)});
-    EXPECT_TRUE(m->isVisible());
-
-    MessageScript::Clear();
-    MessageScript::Push(QMessageBox::Yes);
-    EXPECT_TRUE(m->close());
-    EXPECT_EQ(MessageScript::Shown(), QStringList{LoadText(67)});
-    EXPECT_FALSE(m->isVisible());
-    QApplication::setQuitOnLastWindowClosed(quitOnLast);
-}
-
-TEST_F(Startup, ExitAsksOnce) {
-    const bool quitOnLast = QApplication::quitOnLastWindowClosed();
-    QApplication::setQuitOnLastWindowClosed(false);
-    m->show();
-    MessageScript::Clear();
-    MessageScript::Push(QMessageBox::Yes);
-    m->SpeedButton12->click();
-    EXPECT_EQ(MessageScript::Shown(), QStringList{LoadText(67)});
-    EXPECT_FALSE(m->isVisible());
+    struct Case {
+        std::function<bool()> close;
+        QMessageBox::StandardButton answer;
+        bool closed;
+    } cases[] = {
+        {[this] { return m->close(); }, QMessageBox::No, false},
+        {[this] { return m->close(); }, QMessageBox::Yes, true},
+        {[this] {
+             m->SpeedButton12->click();
+             return !m->isVisible();
+         },
+         QMessageBox::Yes, true},
+    };
+    for (const Case& c : cases) {
+        m->show();
+        MessageScript::Clear();
+        MessageScript::Push(c.answer);
+        EXPECT_EQ(c.close(), c.closed);
+        EXPECT_EQ(MessageScript::Shown(), QStringList{LoadText(67)});
+        EXPECT_EQ(m->isVisible(), !c.closed);
+    }
     QApplication::setQuitOnLastWindowClosed(quitOnLast);
 }
 
