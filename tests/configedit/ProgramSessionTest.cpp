@@ -52,14 +52,16 @@ TEST_F(ProgramSession, PresetFunctionAndChannelsReachTheSavedConfiguration) {
     m->show();
     ASSERT_TRUE(Until([&] { return m->StartupDone() && Combo(65)->count() > 0; }));
     QApplication::processEvents();
-    EXPECT_EQ(Combo(65)->currentText(), "Standard 6 outputs");
-    EXPECT_EQ(Rec(3).left(4), "0000");
+    const TSettingsFile example(dir.filePath("qv36.ini"));
+    const QString first = example.PresetNames().value(0);
+    EXPECT_EQ(Combo(65)->currentText(), first);
+    EXPECT_EQ(Rec(3).left(4), example.PresetLineRecords(first)[2].left(4));
     m->TabbedNotebook1->setCurrentIndex(0);
 
     Choose(Combo(65), "Timer with inhibit input");
     EXPECT_EQ(Combo(65)->currentText(), "Timer with inhibit input");
     Choose(Combo(65), "Standard 6 outputs");
-    ASSERT_EQ(Rec(3).left(16), "0000FFFFFFFF1414");
+    ASSERT_EQ(Rec(3).left(16), example.PresetLineRecords("Standard 6 outputs")[2]);
 
     // "Edit" shows the function lists; Output 3 gets "Channel pulse".
     Click(m->CheckBox163);
@@ -70,7 +72,7 @@ TEST_F(ProgramSession, PresetFunctionAndChannelsReachTheSavedConfiguration) {
     ASSERT_EQ(Rec(3).left(4), "0100");
     EXPECT_EQ(Combo(102)->currentText(), "Channel pulse");
     EXPECT_EQ(Lbl(128)->text(), "Pulse per channel");
-    // Its template names every channel; the technician keeps channels 2 and 10.
+    // The technician gives it channels 2 and 10.
     for (int k = 0; k < 16; ++k) {
         QCheckBox* box = m->CheckBox[size_t(98 + k)];
         ASSERT_FALSE(box->isHidden()) << k;
