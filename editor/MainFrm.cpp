@@ -115,6 +115,7 @@ TMainFrm::TMainFrm(QWidget* parent) : QWidget(parent) {
     BuildHeader();
     BuildToolBar();
     BuildNotebook();
+    ConnectConfigurationEditing();
     BuildIdentificationPanel();
 
     OpenDialog1 = new QFileDialog(this);
@@ -402,8 +403,7 @@ void TMainFrm::StartupSequence() {
     StartupLineFunctions(); // 9
 
     // 10. First preset, then the Search.
-    if (ComboBox[65]->count() > 0) ComboBox[65]->setCurrentIndex(0);
-    // The preset load (LoadPreset) comes with the presets.
+    StartupFirstPreset();
     SectionsMask = 0;
     UnlockFlags = 0;
     SpeedButton11Click();

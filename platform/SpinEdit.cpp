@@ -61,7 +61,10 @@ int TSpinEdit::Value() const {
 
 void TSpinEdit::SetValue(int v) {
     const int c = clamp(v);
+    const unsigned call = ++m_setCount;
     QSpinBox::setValue(c);
+    // A change handler that set another value meanwhile has the last word.
+    if (call != m_setCount) return;
     const QString text = textFromValue(c);
     if (lineEdit()->text() != text) lineEdit()->setText(text);
     checkText();

@@ -41,6 +41,7 @@ private:
     void applyRange();
     void checkText(); // emits Change when the text differs from the last one seen
     QString m_lastText;
+    unsigned m_setCount = 0; // SetValue calls, so a nested one is not undone
     int m_min = 0;
     int m_max = 0;
 };

@@ -245,9 +245,11 @@ TEST_F(Startup, DataFilesComeFromTheWorkingDirectory) {
         EXPECT_EQ(Items(Combo(n)), settings.ReadSection("Statistic options")) << n;
         EXPECT_EQ(Combo(n)->currentIndex(), 0) << n;
     }
+    // The first preset's display selects the warning of each output's record.
     for (int n = 94; n <= 99; ++n) {
         EXPECT_EQ(Items(Combo(n)), settings.ReadSection("Warnings")) << n;
-        EXPECT_EQ(Combo(n)->currentIndex(), 0) << n;
+        EXPECT_EQ(Combo(n)->currentIndex(), m->WarningIndex(m->LineRecord(n - 93).mid(4, 2)))
+            << n;
     }
     const QStringList outputs = io.ReadSection("OUTPUTS");
     const QStringList inputs = io.ReadSection("INPUTS");
