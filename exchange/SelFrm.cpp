@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "editor/Layout.h"
+#include "platform/Application.h"
 #include "widgets/ResourceLocalizer.core.h"
 
 TSelFrm* SelFrm = nullptr;
@@ -44,9 +45,9 @@ TSelFrm::TSelFrm(QWidget* parent) : QDialog(parent) {
     Button2 = Place<QPushButton>(this, "Button2", 268, 250, 84, 28);
     Button2->setText(QStringLiteral("Cancel"));
 
-    connect(CheckBox[17], &QCheckBox::clicked, this, [this] { CheckBox17Click(); });
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    connect(CheckBox[17], &QCheckBox::clicked, this, Guarded([this] { CheckBox17Click(); }));
+    connect(Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(); }));
+    connect(Button2, &QPushButton::clicked, this, Guarded([this] { Button2Click(); }));
 }
 
 void TSelFrm::CheckBox17Click() {
