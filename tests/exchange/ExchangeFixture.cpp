@@ -44,6 +44,17 @@ void ExchangeTest::SetUp() {
     m->StartupWarnings();
     m->StartupLineFunctions();
     m->ProgramDir = dir.path();
+    // The image as a preset load leaves it: the example's line records and
+    // common parameters with their flags.
+    const QByteArray example = ExampleMemory();
+    for (int line = 1; line <= 8; ++line)
+        m->Edit[size_t(line + 1)]->setText(
+            QString::fromLatin1(example.mid(0x0100 + 8 * (line - 1), 8).toHex().toUpper()) +
+            QStringLiteral("NNNN"));
+    m->Edit10->setText(QString::fromLatin1(example.mid(0x01A0, 18).toHex().toUpper()) +
+                       QString(18, QLatin1Char('N')));
+    m->ApplyLineFunctions();
+    m->ImageToScreen();
     m->SectionsMask = 0;
     ParsFrm->LoadXmlFile(dir.filePath(QStringLiteral("template.xml")));
 }
