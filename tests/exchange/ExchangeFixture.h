@@ -5,6 +5,7 @@
 // (chooser, file dialogs) that the operations show.
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTimer>
 #include <QTreeWidgetItem>
@@ -87,7 +88,11 @@ inline ModalAnswers::Action ChooseFile(const QString& path) {
     return [path](QWidget* w) {
         auto* d = qobject_cast<QFileDialog*>(w);
         ASSERT_TRUE(d);
-        d->selectFile(path);
+        d->setDirectory(QFileInfo(path).absolutePath());
+        d->selectFile(QFileInfo(path).fileName());
+        // The name typed in full: the dialog's own view fills in later.
+        if (auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            edit->setText(path);
         static_cast<QDialog*>(d)->done(QDialog::Accepted);
     };
 }
