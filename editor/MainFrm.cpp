@@ -204,6 +204,10 @@ void TMainFrm::BuildToolBar() {
     // The Exit button stands apart at the right end.
     SpeedButton12->move(kClientWidth - 12 - w, 7);
 
+    connect(SpeedButton3, &QToolButton::clicked, this, Guarded([this] { SpeedButton3Click(); }));
+    connect(SpeedButton4, &QToolButton::clicked, this, Guarded([this] { SpeedButton4Click(); }));
+    connect(SpeedButton10, &QToolButton::clicked, this, Guarded([this] { SpeedButton10Click(); }));
+    connect(SpeedButton9, &QToolButton::clicked, this, Guarded([this] { SpeedButton9Click(); }));
     connect(SpeedButton11, &QToolButton::clicked, this, Guarded([this] { SpeedButton11Click(); }));
     connect(SpeedButton12, &QToolButton::clicked, this, Guarded([this] { SpeedButton12Click(); }));
     connect(SpeedButton6, &QToolButton::clicked, this, Guarded([this] { SpeedButton6Click(); }));

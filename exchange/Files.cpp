@@ -1,0 +1,67 @@
+// File Open and File Save of coin selector XML files.
+#include <QFileDialog>
+
+#include "editor/MainFrm.h"
+#include "exchange/AddressMap.core.h"
+#include "exchange/ParsFrm.h"
+#include "exchange/TemplateFill.core.h"
+#include "platform/FileWriter.core.h"
+#include "platform/Messages.h"
+#include "widgets/ResourceLocalizer.core.h"
+
+namespace {
+
+// The chosen file of a file dialog; empty when it was cancelled.
+QString ChosenFile(QFileDialog* dialog) {
+    if (dialog->exec() != QDialog::Accepted) return QString();
+    const QStringList files = dialog->selectedFiles();
+    return files.isEmpty() ? QString() : files.first();
+}
+
+} // namespace
+
+QFileDialog* TMainFrm::SaveDialog() {
+    if (!SaveDialog1) {
+        SaveDialog1 = new QFileDialog(this);
+        SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+        SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+        SaveDialog1->setFileMode(QFileDialog::AnyFile);
+        // The dialog asks before it overwrites; the chosen name gets ".xml"
+        // when it has no extension, so the file it asked for is the one written.
+        SaveDialog1->setDefaultSuffix(QStringLiteral("xml"));
+        SaveDialog1->setNameFilter(QStringLiteral("Corvanti coin selector xml files (*.xml)"));
+    }
+    return SaveDialog1;
+}
+
+void TMainFrm::SpeedButton3Click() {
+    const QString chosen = ChosenFile(OpenDialog1);
+    if (chosen.isEmpty()) return;
+    // The chosen file is read whole and closed at once, so it is closed on
+    // every way out.
+    const QByteArrayList fileLines = ReadTextFileLines(chosen);
+    if (!HasFormatMarker(fileLines)) {
+        MessageDlg(LoadText(91), TMsgDlgType::Error, TMsgButtons::OK);
+        return;
+    }
+    const QByteArrayList templateLines =
+        ReadTextFileLines(JoinDirFile(ProgramDir, QStringLiteral("template.xml")));
+    const QString temporary = JoinDirFile(ProgramDir, QStringLiteral("temporary.xml"));
+    WriteWholeFile(temporary, JoinCrLf(MergeTemplateLines(templateLines, fileLines)));
+
+    ParsFrm->setWindowTitle(LoadText(234));
+    ParsFrm->LoadXmlFile(temporary);
+    if (ParsFrm->exec() == QDialog::Accepted) xml_2_screen();
+}
+
+void TMainFrm::SpeedButton4Click() {
+    screen_2_xml();
+    if (AllBuffersEmpty()) {
+        MessageDlg(LoadText(29), TMsgDlgType::Error, TMsgButtons::OK);
+        return;
+    }
+    if (!ShowSectionChooser(235)) return;
+    const QString chosen = ChosenFile(SaveDialog());
+    if (chosen.isEmpty()) return;
+    ParsFrm->SaveSelectedSections(chosen);
+}
