@@ -278,39 +278,6 @@ void TMainFrm::BuildIdentificationPanel() {
     }
 }
 
-void TMainFrm::BuildStatisticsPage(QWidget* page) {
-    // Two columns of ten slots: the left one "Setting" then "Value", the
-    // right one "Value" then "Setting".
-    const struct {
-        int n, x;
-        const char* text;
-    } heads[] = {
-        {152, 40, "Setting"}, {153, 300, "Value"}, {154, 480, "Value"}, {155, 640, "Setting"}};
-    for (const auto& h : heads) {
-        QLabel* l = PlaceN<QLabel>(page, "Label", h.n, h.x, 8, 140, 20);
-        l->setText(QString::fromLatin1(h.text));
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-        Label[size_t(h.n)] = l;
-    }
-    for (int slot = 1; slot <= 20; ++slot) {
-        const int col = (slot - 1) / 10, row = (slot - 1) % 10;
-        const int y = 34 + 30 * row;
-        const int x = col == 0 ? 40 : 640;
-        QLabel* number = new QLabel(QString::number(slot) + QLatin1Char('.'), page);
-        number->setGeometry(col == 0 ? 8 : 904, y, 28, 22);
-        QComboBox* c = PlaceN<QComboBox>(page, "ComboBox", 69 + slot, x, y, 250, 22);
-        ComboBox[size_t(69 + slot)] = c;
-    }
-    Button4 = Place<QPushButton>(page, "Button4", 300, 350, 110, 30);
-    Button4->setText(QStringLiteral("Export to XLS"));
-    Button5 = Place<QPushButton>(page, "Button5", 418, 350, 110, 30);
-    Button5->setText(QStringLiteral("Read"));
-    Button6 = Place<QPushButton>(page, "Button6", 536, 350, 110, 30);
-    Button6->setText(QStringLiteral("Write"));
-}
-
 void TMainFrm::BuildAboutPage(QWidget* page) {
     AMTrBmp2 = new TAMTrBmp(page);
     AMTrBmp2->setObjectName(QStringLiteral("AMTrBmp2"));
@@ -563,7 +530,7 @@ void TMainFrm::init_language() {
         {82, 41},  {83, 42},   {84, 43},   {85, 226},  {87, 298},  {88, 293}, {89, 313},  {69, 194},
         {72, 195}, {73, 196},  {74, 197},  {75, 198},  {76, 199},  {77, 158}, {78, 164},  {97, 295},
         {98, 294}, {104, 63},  {91, 83},   {105, 304}, {106, 244}, {158, 95}, {157, 183}, {90, 165},
-        {95, 184}, {152, 243}, {153, 313}, {154, 313}, {155, 243}};
+        {95, 184}};
     for (const auto& [n, text] : labels)
         Label[size_t(n)]->setText(LoadText(text));
     CheckBox163->setText(LoadText(105));
@@ -573,11 +540,6 @@ void TMainFrm::init_language() {
     Button9->setText(LoadText(45));
     Button18->setText(LoadText(318));
 
-    // Statistics page.
-    Button4->setText(LoadText(139));
-    Button5->setText(LoadText(219));
-    Button6->setText(LoadText(320));
-
     // About page.
     Label[67]->setText(LoadText(28));
     Label[68]->setText(LoadText(246) + QStringLiteral(" ") + ProgramVersion);
@@ -585,6 +547,7 @@ void TMainFrm::init_language() {
 
     init_language_channels();
     init_language_commlog();
+    init_language_statistics();
 
     if (DwnlFrm) DwnlFrm->init_language();
     if (CprgFrm) CprgFrm->init_language();

@@ -58,6 +58,7 @@ public:
 #include "editor/MainFrm.edit.inc"
 #include "editor/MainFrm.image.inc"
 #include "exchange/MainFrm.exchange.inc"
+#include "exchange/MainFrm.stats.inc"
 #include "link/MainFrm.access.inc"
 #include "link/MainFrm.dialogs.inc"
 #include "link/MainFrm.log.inc"

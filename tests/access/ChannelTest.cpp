@@ -128,10 +128,10 @@ protected:
 };
 
 TEST_F(ChannelRows, ComponentNumbering) {
-    EXPECT_EQ(
-        m->findChildren<TumNumberEdit*>(QRegularExpression(QStringLiteral("^umNumberEdit\\d+$")))
-            .size(),
-        208);
+    const QRegularExpression numbered(QStringLiteral("^umNumberEdit\\d+$"));
+    EXPECT_EQ(m->ChannelPage1->findChildren<TumNumberEdit*>(numbered).size() +
+                  m->ChannelPage2->findChildren<TumNumberEdit*>(numbered).size(),
+              208);
     for (int k = 1; k <= 208; ++k) {
         ASSERT_NE(m->umNumberEdit[k], nullptr);
         EXPECT_EQ(m->umNumberEdit[k]->objectName(), QStringLiteral("umNumberEdit%1").arg(k));
