@@ -113,6 +113,7 @@ TMainFrm::TMainFrm(QWidget* parent) : QWidget(parent) {
 
     BuildHeader();
     BuildToolBar();
+    ConnectToolLaunchers();
     BuildNotebook();
     BuildIdentificationPanel();
 
