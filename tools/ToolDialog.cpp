@@ -1,6 +1,7 @@
 #include "tools/ToolDialog.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -15,7 +16,18 @@ void TToolDialog::CloseForm() {
 }
 
 void TToolDialog::reject() {
-    if (m_closeAllowed) QDialog::reject();
+    if (m_closeAllowed)
+        QDialog::reject();
+    else if (!Busy())
+        CloseForm();
+}
+
+void TToolDialog::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TToolDialog::showEvent(QShowEvent* event) {

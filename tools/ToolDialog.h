@@ -1,8 +1,9 @@
 #pragma once
 // Base of the modal tool windows: they have no title-bar buttons and close
-// only through their own buttons (Escape does nothing), run FormActivate each
-// time they are shown and FormClose on every close, and keep a request flag
-// so that none of their handlers starts a request while another one waits.
+// only through their own buttons or the program (Escape and the window
+// manager's close do nothing), run FormActivate each time they are shown and
+// FormClose on every close, and keep a request flag so that none of their
+// handlers starts a request while another one waits.
 #include <QDialog>
 
 class TToolDialog : public QDialog {
@@ -12,7 +13,7 @@ public:
 
     // Closes the window (its own Close button, or the end of an operation).
     void CloseForm();
-    // Escape and any close that is not the window's own do nothing.
+    // A close by the program: the same as CloseForm, refused while a request waits.
     void reject() override;
 
     // True while one of the window's handlers waits for the selector.
@@ -36,6 +37,7 @@ protected:
 
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     bool m_closeAllowed = false;

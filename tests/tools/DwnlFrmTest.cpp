@@ -44,6 +44,14 @@ protected:
         QObject::disconnect(&sim, &SimSelector::BootRecordReceived, nullptr, nullptr);
         ToolTest::TearDown();
     }
+    // A fresh start for the next case of a table: the selector back in its
+    // ccTalk firmware, no records, no boxes.
+    void NextCase() {
+        sim.ClearRecords();
+        sim.SetBootMode(false);
+        MessageScript::Clear();
+        MessageScript::SetAutoAnswer(true);
+    }
     // Writes the lines as the firmware file and chooses it.
     void Choose(const QList<QByteArray>& lines, const QByteArray& end = "\r\n") {
         QByteArray text;
@@ -112,10 +120,7 @@ TEST_F(DwnlTest, StatusesChosenPerRecord) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        sim.ClearRecords();
-        sim.SetBootMode(false);
-        MessageScript::Clear();
-        MessageScript::SetAutoAnswer(true);
+        NextCase();
         sim.QueueRecordStatuses(c.statuses);
         f->FormActivate();
         Choose({Header(), r1, r9});
@@ -169,10 +174,7 @@ TEST_F(DwnlTest, FilesThatAreRefusedSendNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        sim.ClearRecords();
-        sim.SetBootMode(false);
-        MessageScript::Clear();
-        MessageScript::SetAutoAnswer(true);
+        NextCase();
         Choose(c.lines);
         f->Button3Click();
         EXPECT_TRUE(Records().isEmpty());

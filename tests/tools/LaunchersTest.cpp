@@ -1,4 +1,5 @@
 // The tool-bar launchers of coin programming, firmware upgrade and Exit.
+#include <QKeyEvent>
 #include <QToolButton>
 
 #include "ToolsFixture.h"
@@ -97,4 +98,21 @@ TEST_F(LauncherTest, ExitAnsweredNoGoesOn) {
     m->SpeedButton12Click();
     EXPECT_EQ(MessageScript::Shown(), QStringList{"Close application?"});
     EXPECT_FALSE(closed);
+}
+
+TEST_F(LauncherTest, EscapeDoesNotCloseAToolWindow) {
+    ModalProbe probe;
+    bool stillOpen = false;
+    probe.Arm(ErFrm, [] { return true; }, [&] {
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(ErFrm, &esc);
+        ErFrm->close(); // as the window manager would
+        Spin(50);
+        stillOpen = ErFrm->isVisible();
+        ErFrm->Button2Click();
+    });
+    ErFrm->exec();
+    EXPECT_TRUE(probe.shown);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_FALSE(ErFrm->isVisible());
 }
