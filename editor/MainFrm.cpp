@@ -114,6 +114,7 @@ TMainFrm::TMainFrm(QWidget* parent) : QWidget(parent) {
 
     BuildHeader();
     BuildToolBar();
+    ConnectToolLaunchers();
     BuildNotebook();
     ConnectConfigurationEditing();
     BuildIdentificationPanel();

@@ -1,7 +1,10 @@
 #pragma once
 // Coin programming window: teaches a coin channel from sample coins.
-#include <QDialog>
+#include <QByteArray>
 #include <array>
+
+#include "tools/CoinProg.core.h"
+#include "tools/ToolDialog.h"
 
 class QCheckBox;
 class QComboBox;
@@ -9,13 +12,39 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QTimer;
+class TLine;
 class TumNumberEdit;
 
-class TCprgFrm : public QDialog {
+class TCprgFrm : public TToolDialog {
     Q_OBJECT
 public:
     explicit TCprgFrm(QWidget* parent = nullptr);
     void init_language();
+
+    // Recomputes the twelve value and tolerance edits from the sample list.
+    void calculate();
+    // Makes the channel chosen in ComboBox1 the current one; a new sample list.
+    void channelChange();
+    // Writes the record of the controls as channel CurrentChannel; true when
+    // the channel was written.
+    bool channelsave();
+    // Shows a 16-byte record in the controls (shorter records change nothing).
+    void StrToChannel(const QByteArray& Rec);
+    // The 16-byte record of the controls; flag byte 0x70 OR the box bits.
+    QByteArray ChannelToStr();
+
+    void FormActivate() override;
+    void FormClose() override;
+    void Timer1Timer();
+    void Button1Click();   // Close
+    void Button2Click();   // Clear list
+    void Button3Click();   // Delete item
+    void Button4Click();   // Save channel
+    void ComboBox1Change(); // channel
+    void ComboBox2Change(); // tolerance level
+
+    // Window state and sample list.
+    TCoinProgState State;
 
     QLabel* Label9 = nullptr;  // "Ch."
     QLabel* Label1 = nullptr;  // "Parameter / tollerance"
@@ -41,6 +70,18 @@ public:
     QPushButton* Button3 = nullptr;  // "Delete item"
     QPushButton* Button4 = nullptr;  // "Save channel"
     QTimer* Timer1 = nullptr;        // 150 ms, off at creation
+    // The connector lines (Line[1]..Line[12]); element 0 is unused.
+    std::array<TLine*, 13> Line{};
+
+private:
+    // A framed request to DeviceAddress with raw reply, 10 polls.
+    quint8 Request(const QByteArray& cmd, QByteArray& reply);
+    void MasterInhibit(bool accept);
+    // Shows the samples of State in the list.
+    void ShowSamples();
+    // The channel chosen in ComboBox1 is refused: it shows CurrentChannel again.
+    void RestoreChannelChoice();
+    int m_toleranceLevel = tlMiddle;
 };
 
 extern TCprgFrm* CprgFrm;

@@ -1,15 +1,41 @@
 #include "tools/DwnlFrm.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <exception>
 
+#include "editor/Globals.h"
 #include "editor/Layout.h"
+#include "editor/MainFrm.h"
+#include "link/NVMemory.core.h"
+#include "link/ccTalkHeaders.core.h"
+#include "link/ccTfrm.h"
+#include "platform/Application.h"
+#include "platform/Errors.core.h"
+#include "platform/Messages.h"
+#include "tools/Firmware.core.h"
 #include "widgets/ResourceLocalizer.core.h"
 
 TDwnlFrm* DwnlFrm = nullptr;
 
-TDwnlFrm::TDwnlFrm(QWidget* parent) : QDialog(parent) {
+namespace {
+
+constexpr int FramedPolls = 20;
+constexpr unsigned SettleMs = 20;
+constexpr unsigned CleanupMs = 400;
+
+void Box(int text, TMsgDlgType type) {
+    MessageDlg(LoadText(text), type, TMsgButtons::OK);
+}
+
+} // namespace
+
+TDwnlFrm::TDwnlFrm(QWidget* parent) : TToolDialog(parent) {
     setObjectName(QStringLiteral("TDwnlFrm"));
     setWindowTitle(QStringLiteral("Firmware upgrade"));
     SetFixedForm(this, 420, 190, false);
@@ -17,15 +43,27 @@ TDwnlFrm::TDwnlFrm(QWidget* parent) : QDialog(parent) {
     Button2->setText(QStringLiteral("Open file"));
     Label1 = Place<QLabel>(this, "Label1", 124, 12, 284, 28);
     Label1->setFrameShape(QFrame::StyledPanel);
+    Label1->setTextFormat(Qt::PlainText);
     Button3 = Place<QPushButton>(this, "Button3", 12, 52, 100, 28);
     Button3->setText(QStringLiteral("Start"));
     ProgressBar1 = Place<QProgressBar>(this, "ProgressBar1", 124, 56, 284, 20);
+    ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
     Label2 = Place<QLabel>(this, "Label2", 12, 92, 396, 48);
     Label2->setWordWrap(true);
+    Label2->setTextFormat(Qt::PlainText);
     Button1 = Place<QPushButton>(this, "Button1", 308, 150, 100, 28);
     Button1->setText(QStringLiteral("Close"));
-    connect(Button1, &QPushButton::clicked, this, &QDialog::close);
+
+    OpenDialog1 = new QFileDialog(this);
+    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
+    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+    OpenDialog1->setNameFilter(QStringLiteral("Corvanti u record (*.u19)"));
+
+    connect(Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(); }));
+    connect(Button2, &QPushButton::clicked, this, Guarded([this] { Button2Click(); }));
+    connect(Button3, &QPushButton::clicked, this, Guarded([this] { Button3Click(); }));
 }
 
 void TDwnlFrm::init_language() {
@@ -33,4 +71,142 @@ void TDwnlFrm::init_language() {
     Button1->setText(LoadText(68));
     Button2->setText(LoadText(191));
     Button3->setText(LoadText(249));
+}
+
+void TDwnlFrm::FormActivate() {
+    FileChosen = false;
+}
+
+void TDwnlFrm::FormClose() {
+    ProgressBar1->setValue(0);
+    ccTfrm->SetBaudRate(9600);
+    Label1->clear();
+}
+
+void TDwnlFrm::Button1Click() {
+    // During a transfer nothing else may touch the port or its rate.
+    if (Busy()) return;
+    CloseForm();
+}
+
+void TDwnlFrm::Button2Click() {
+    if (Busy()) return;
+    if (OpenDialog1->exec() != QDialog::Accepted) return;
+    const QStringList files = OpenDialog1->selectedFiles();
+    if (files.isEmpty()) return;
+    Label1->setText(QDir::toNativeSeparators(files.first()));
+    FileChosen = true;
+}
+
+void TDwnlFrm::Button3Click() {
+    if (Busy()) return;
+    if (!FileChosen) {
+        Box(190, TMsgDlgType::Error);
+        return;
+    }
+    TBusy busy(this);
+    if (start_monitor() != 0) {
+        CloseForm();
+        return;
+    }
+    download_prgm();
+}
+
+bool TDwnlFrm::Identify(int baud) {
+    ccTfrm->Delay(SettleMs);
+    ccTfrm->SetBaudRate(baud);
+    QByteArray reply;
+    const quint8 r = ccTfrm->RawExchange(QByteArray(1, Firmware::IdentRequest),
+                                         Firmware::IdentLength, Firmware::IdentPolls, reply);
+    if (r != 0) return false;
+    BootIdent = reply;
+    return true;
+}
+
+quint8 TDwnlFrm::start_monitor() {
+    using namespace ccTalk;
+    QByteArray reply;
+    if (ccTfrm->Transaction(MonitorAddress, QByteArray(1, HdrSimplePoll), true, true, FramedPolls,
+                            reply) == 0) {
+        // The selector still runs its ccTalk firmware.
+        if (!MainFrm->RequestAccess(true, AreaFirmware)) {
+            BootIdent.clear();
+            return 1;
+        }
+        ccTfrm->Transaction(MonitorAddress, Bytes({HdrFactory, SubBootLoader}), true, true,
+                            FramedPolls, reply);
+    }
+    BootIdent.clear();
+    const bool found = Identify(9600) || Identify(38400);
+    ccTfrm->Delay(SettleMs);
+    if (!found) {
+        BootIdent.clear();
+        return 2;
+    }
+    return 0;
+}
+
+char TDwnlFrm::SendRecord(const QByteArray& record, int polls) {
+    QByteArray reply;
+    if (ccTfrm->RawExchange(record, 1, polls, reply) != 0 || reply.isEmpty())
+        return Firmware::StatusTimeout;
+    return reply[0];
+}
+
+quint8 TDwnlFrm::download_prgm() {
+    TBusy busy(this);
+    Label2->setText(LoadText(218));
+    QElapsedTimer clock;
+    clock.start();
+    ProgressBar1->setValue(0);
+    MainFrm->TerminalOn = 0;
+
+    std::exception_ptr failure;
+    try {
+        QByteArray text;
+        {
+            QFile file(Label1->text());
+            if (!file.open(QIODevice::ReadOnly))
+                throw EFileError(QStringLiteral("Cannot open file \"%1\". %2")
+                                     .arg(Label1->text(), file.errorString()));
+            text = file.readAll();
+            if (file.error() != QFileDevice::NoError)
+                throw EFileError(QStringLiteral("Cannot read file \"%1\". %2")
+                                     .arg(Label1->text(), file.errorString()));
+        } // the file is closed here
+        const QList<QByteArray> lines = Firmware::SplitLines(text);
+        ProgressBar1->setRange(0, int(lines.size()));
+        ProgressBar1->setValue(0);
+
+        const Firmware::Outcome out = Firmware::Transfer(
+            lines, BootIdent,
+            [this](const QByteArray& record, int polls) { return SendRecord(record, polls); },
+            [this](int sent) { ProgressBar1->setValue(sent); });
+
+        if (out.Success) {
+            Label2->setText(LoadText(217) + QString::number(clock.elapsed()) +
+                            QStringLiteral(" ms"));
+            Box(192, TMsgDlgType::Information);
+            CloseForm();
+        } else {
+            // A file that is refused before anything was sent, or no answer to
+            // the header record, leaves no state text.
+            if (!out.Sent || out.Text == 299) Label2->clear();
+            Box(out.Text, TMsgDlgType::Error);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+
+    // Cleanup, in every case. Each step runs even when one before it fails.
+    ccTfrm->Delay(CleanupMs);
+    ProgressBar1->setValue(0);
+    try {
+        ccTfrm->SetBaudRate(9600);
+    } catch (...) {
+        if (!failure) failure = std::current_exception();
+    }
+    MainFrm->TerminalOn = 1;
+    if (failure) std::rethrow_exception(failure);
+    return 0;
 }

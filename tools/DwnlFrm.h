@@ -1,17 +1,38 @@
 #pragma once
 // Firmware upgrade window: chooses a firmware file and sends it to the
 // selector's boot loader.
-#include <QDialog>
+#include <QByteArray>
+#include <QString>
 
+#include "tools/ToolDialog.h"
+
+class QFileDialog;
 class QLabel;
 class QProgressBar;
 class QPushButton;
 
-class TDwnlFrm : public QDialog {
+class TDwnlFrm : public TToolDialog {
     Q_OBJECT
 public:
     explicit TDwnlFrm(QWidget* parent = nullptr);
     void init_language();
+
+    // Brings the selector into its boot loader and reads its identification:
+    // 0 ready (BootIdent holds it, the port runs at the boot loader's rate),
+    // 1 access refused (already reported), 2 no boot loader answered.
+    quint8 start_monitor();
+    // Sends the chosen file record by record; ends with the port at 9600 baud
+    // and the log recording again, whatever happened. Always 0.
+    quint8 download_prgm();
+
+    void FormActivate() override;
+    void FormClose() override;
+    void Button1Click(); // Close
+    void Button2Click(); // Open file
+    void Button3Click(); // Start
+
+    bool FileChosen = false;
+    QByteArray BootIdent;
 
     QPushButton* Button2 = nullptr; // "Open file"
     QLabel* Label1 = nullptr;       // full name of the chosen file
@@ -19,6 +40,13 @@ public:
     QProgressBar* ProgressBar1 = nullptr;
     QLabel* Label2 = nullptr;       // state and result text
     QPushButton* Button1 = nullptr; // "Close"
+    QFileDialog* OpenDialog1 = nullptr;
+
+private:
+    // Sends one record unframed; the status byte, '6' when none came.
+    char SendRecord(const QByteArray& record, int polls);
+    // The identification exchange at the given rate; true when 9 bytes came.
+    bool Identify(int baud);
 };
 
 extern TDwnlFrm* DwnlFrm;

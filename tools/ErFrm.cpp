@@ -4,12 +4,30 @@
 #include <QGroupBox>
 #include <QPushButton>
 
+#include "editor/ChannelRecord.core.h"
 #include "editor/Layout.h"
+#include "editor/MainFrm.h"
+#include "link/NVMemory.core.h"
+#include "platform/Application.h"
+#include "platform/Messages.h"
 #include "widgets/ResourceLocalizer.core.h"
 
 TErFrm* ErFrm = nullptr;
 
-TErFrm::TErFrm(QWidget* parent) : QDialog(parent) {
+namespace {
+
+constexpr quint16 StatCountersAddress = 0x0800;
+constexpr int StatSlots = 20;
+// A counter is erased by the single byte 0x01 at its first address.
+constexpr char EraseCounterByte = char(0x01);
+
+void ErrorBox(int text) {
+    MessageDlg(LoadText(text), TMsgDlgType::Error, TMsgButtons::OK);
+}
+
+} // namespace
+
+TErFrm::TErFrm(QWidget* parent) : TToolDialog(parent) {
     setObjectName(QStringLiteral("TErFrm"));
     setWindowTitle(QStringLiteral("Erasing"));
     SetFixedForm(this, 420, 330, false);
@@ -25,7 +43,7 @@ TErFrm::TErFrm(QWidget* parent) : QDialog(parent) {
     CheckBox[17]->setText(QStringLiteral("All"));
     GroupBox2 = Place<QGroupBox>(this, "GroupBox2", 176, 8, 236, 270);
     GroupBox2->setTitle(QStringLiteral("Select Statistic "));
-    for (int j = 1; j <= 20; ++j) {
+    for (int j = 1; j <= StatSlots; ++j) {
         const int col = (j - 1) / 10, row = (j - 1) % 10;
         CheckBox[17 + j] = PlaceN<QCheckBox>(GroupBox2, "CheckBox", 17 + j, 12 + 110 * col,
                                              22 + 21 * row, 100, 20);
@@ -37,7 +55,11 @@ TErFrm::TErFrm(QWidget* parent) : QDialog(parent) {
     Button1->setText(QStringLiteral("Erase"));
     Button2 = Place<QPushButton>(this, "Button2", 312, 290, 100, 28);
     Button2->setText(QStringLiteral("Close"));
-    connect(Button2, &QPushButton::clicked, this, &QDialog::close);
+
+    connect(Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(); }));
+    connect(Button2, &QPushButton::clicked, this, Guarded([this] { Button2Click(); }));
+    connect(CheckBox[17], &QCheckBox::clicked, this, Guarded([this] { CheckBox17Click(); }));
+    connect(CheckBox[38], &QCheckBox::clicked, this, Guarded([this] { CheckBox38Click(); }));
 }
 
 void TErFrm::init_language() {
@@ -48,4 +70,49 @@ void TErFrm::init_language() {
     CheckBox[38]->setText(LoadText(30));
     Button1->setText(LoadText(117));
     Button2->setText(LoadText(68));
+}
+
+void TErFrm::CheckBox17Click() {
+    for (int n = 1; n <= ChannelCount; ++n)
+        CheckBox[n]->setChecked(CheckBox[17]->isChecked());
+}
+
+void TErFrm::CheckBox38Click() {
+    for (int j = 1; j <= StatSlots; ++j)
+        CheckBox[17 + j]->setChecked(CheckBox[38]->isChecked());
+}
+
+void TErFrm::Button2Click() {
+    if (Busy()) return;
+    CloseForm();
+}
+
+void TErFrm::Button1Click() {
+    if (Busy()) return;
+    TBusy busy(this);
+    if (MessageDlg(LoadText(118), TMsgDlgType::Confirmation, TMsgButtons::YesNo) !=
+        QMessageBox::Yes)
+        return;
+
+    const QByteArray erased(ChannelRecordSize, char(0xFF));
+    for (int n = 1; n <= ChannelCount; ++n) {
+        if (!CheckBox[n]->isChecked()) continue;
+        MainFrm->StringToChannel(quint8(n), erased);
+        const quint8 r = MainFrm->WriteChannel(n);
+        if (r == 1) ErrorBox(121);
+        if (r != 0) return; // 2: refused, already reported
+    }
+    for (int j = 1; j <= StatSlots; ++j) {
+        if (!CheckBox[17 + j]->isChecked()) continue;
+        const quint16 addr = quint16(StatCountersAddress + 3 * (j - 1));
+        const quint8 r =
+            MainFrm->WriteNVBlock(addr, QByteArray(1, EraseCounterByte), AreaStatCounters);
+        if (r == 1) ErrorBox(122);
+        if (r != 0) return;
+    }
+    if (MainFrm->StoreAndReset())
+        MessageDlg(LoadText(192), TMsgDlgType::Information, TMsgButtons::OK);
+    else
+        ErrorBox(129);
+    CloseForm();
 }

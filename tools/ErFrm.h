@@ -1,17 +1,23 @@
 #pragma once
 // Erase window: chosen coin channels and statistic counters of the selector.
-#include <QDialog>
 #include <array>
+
+#include "tools/ToolDialog.h"
 
 class QCheckBox;
 class QGroupBox;
 class QPushButton;
 
-class TErFrm : public QDialog {
+class TErFrm : public TToolDialog {
     Q_OBJECT
 public:
     explicit TErFrm(QWidget* parent = nullptr);
     void init_language();
+
+    void Button1Click();    // Erase
+    void Button2Click();    // Close
+    void CheckBox17Click(); // every channel box takes the state of "All"
+    void CheckBox38Click(); // every statistic box takes the state of "All"
 
     QGroupBox* GroupBox1 = nullptr; // channels
     QGroupBox* GroupBox2 = nullptr; // statistic slots

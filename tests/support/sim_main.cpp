@@ -10,6 +10,10 @@
 //
 // Lines on standard input (when it is a pipe) are commands:
 //   coin N        a coin goes through channel N (0: not recognised)
+//   coin N HEX    the same, measured as the 6 bytes HEX (12 hex digits:
+//                 AM1 PH1 AM2 PH2 PI3 DIM), which 255/5 then reports
+//   status DIGITS the boot loader answers the next records with these
+//                 status characters, one each, in order
 //   event A B     a coin event with the results A and B (decimal)
 //   inputs HEX    answer to header 237 from now on (4 hex digits)
 //   optos HEX     answer to header 236 from now on (2 hex digits)
@@ -168,6 +172,10 @@ int main(int argc, char** argv) {
          QStringLiteral("HEX")},
         {QStringLiteral("db-version"), QStringLiteral("Database version (header 243, default 1)."),
          QStringLiteral("N")},
+        {QStringLiteral("record-status"),
+         QStringLiteral("Status characters that answer the boot loader's next records, one "
+                        "each (then the computed status applies again)."),
+         QStringLiteral("DIGITS")},
         {QStringLiteral("frame-log"),
          QStringLiteral("Append every received frame as an upper-case hex line (boot-loader "
                         "requests as \"BL \" + hex)."),
@@ -260,6 +268,7 @@ int main(int argc, char** argv) {
         ok = ok &&
              (Number(value("db-version"), 0, 255, n) ? (sim.SetDatabaseVersion(quint8(n)), true)
                                                      : Fail(QStringLiteral("bad --db-version")));
+    if (isSet("record-status")) sim.QueueRecordStatuses(value("record-status").toLatin1());
     QFile frameLog;
     if (isSet("frame-log")) {
         frameLog.setFileName(value("frame-log"));
@@ -361,6 +370,11 @@ int main(int argc, char** argv) {
                 int ch = 0;
                 if (w.size() == 2 && w[0] == QLatin1String("coin") && Number(w[1], 0, 16, ch))
                     sim.InsertCoin(ch);
+                else if (w.size() == 3 && w[0] == QLatin1String("coin") &&
+                         Number(w[1], 0, 16, ch) && HexBytes(w[2], 6, bytes))
+                    sim.InsertCoin(ch, bytes);
+                else if (w.size() == 2 && w[0] == QLatin1String("status"))
+                    sim.QueueRecordStatuses(w[1].toLatin1());
                 else if (w.size() == 2 && w[0] == QLatin1String("fault") &&
                          sim.InjectFaultSpec(w[1]))
                     ;

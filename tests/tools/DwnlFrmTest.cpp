@@ -1,0 +1,268 @@
+// The firmware upgrade window against the simulated boot loader.
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+
+#include "ToolsFixture.h"
+#include "platform/Errors.core.h"
+#include "tests/support/TestFiles.h"
+
+namespace {
+
+// A record line: mark, type, then count, address, data and the check byte
+// (the complement of the sum of count, address and data) in hex.
+QByteArray Record(char type, quint16 addr, const QByteArray& data) {
+    QByteArray body = SimBytes({quint8(addr >> 8), quint8(addr & 0xFF)}) + data;
+    const quint8 count = quint8(body.size() + 1);
+    quint8 sum = count;
+    for (char c : body)
+        sum = quint8(sum + quint8(c));
+    return QByteArray("S") + type + (QByteArray(1, char(count)) + body + char(~sum)).toHex().toUpper();
+}
+
+QByteArray Header(const QByteArray& ident = "QV36BL100") {
+    return Record('0', 0, ident);
+}
+
+// The bytes the host sends for a line.
+QByteArray Sent(const QByteArray& line, char type) {
+    return QByteArray("\x55") + type + QByteArray::fromHex(line.mid(2));
+}
+
+} // namespace
+
+class DwnlTest : public ToolTest {
+protected:
+    void SetUp() override {
+        ToolTest::SetUp();
+        f = DwnlFrm;
+        sim.SetBootBaud(9600);
+        m->TerminalOn = 1;
+        f->FormActivate();
+    }
+    void TearDown() override {
+        QObject::disconnect(&sim, &SimSelector::BootRecordReceived, nullptr, nullptr);
+        ToolTest::TearDown();
+    }
+    // A fresh start for the next case of a table: the selector back in its
+    // ccTalk firmware, no records, no boxes.
+    void NextCase() {
+        sim.ClearRecords();
+        sim.SetBootMode(false);
+        MessageScript::Clear();
+        MessageScript::SetAutoAnswer(true);
+    }
+    // Writes the lines as the firmware file and chooses it.
+    void Choose(const QList<QByteArray>& lines, const QByteArray& end = "\r\n") {
+        QByteArray text;
+        for (const QByteArray& l : lines)
+            text += l + end;
+        const QString path = dir.filePath(QStringLiteral("fw.u19"));
+        WriteAll(path, text);
+        f->Label1->setText(path);
+        f->FileChosen = true;
+    }
+    // The records that reached the boot loader ("V" left out).
+    QList<QByteArray> Records() const {
+        QList<QByteArray> out;
+        for (const QByteArray& r : sim.BootRecords())
+            if (r != "V") out << r;
+        return out;
+    }
+    // After every transfer: 9600 baud, logging on.
+    void ExpectCleanedUp() {
+        EXPECT_EQ(ccTfrm->ComPort1->BaudRate(), 9600);
+        EXPECT_EQ(m->TerminalOn, 1);
+        EXPECT_EQ(f->ProgressBar1->value(), 0);
+    }
+    TDwnlFrm* f = nullptr;
+    const QByteArray r1 = Record('1', 0x1000, SimBytes({1, 2, 3, 4}));
+    const QByteArray r9 = Record('9', 0x0000, {});
+};
+
+TEST_F(DwnlTest, AMatchingFileIsSentRecordByRecord) {
+    const QByteArray header = Record('3', 0, "QV36BL100"); // its type is not sent
+    Choose({header, r1, r9});
+    f->Button3Click();
+    EXPECT_EQ(Records(), (QList<QByteArray>{Sent(header, '0'), Sent(r1, '1'), Sent(r9, '9')}));
+    EXPECT_EQ(sim.FirmwareUpdates(), 1);
+    EXPECT_EQ(MessageScript::Shown(), QStringList{"Operation finished"});
+    EXPECT_TRUE(f->Label2->text().startsWith(QStringLiteral("Programming time: ")));
+    EXPECT_TRUE(f->Label2->text().endsWith(QStringLiteral(" ms")));
+    EXPECT_TRUE(f->Label1->text().isEmpty()); // the window was closed
+    ExpectCleanedUp();
+}
+
+TEST_F(DwnlTest, TheBootLoaderAt38400IsFoundAfter9600) {
+    sim.SetBootBaud(38400);
+    Choose({Header(), r9});
+    f->Button3Click();
+    EXPECT_EQ(Records().size(), 2);
+    EXPECT_EQ(MessageScript::Shown(), QStringList{"Operation finished"});
+    ExpectCleanedUp();
+}
+
+TEST_F(DwnlTest, StatusesChosenPerRecord) {
+    struct Case {
+        const char* name;
+        QByteArray statuses; // header first
+        int sendsOfR1;
+        QString message;
+    };
+    const Case cases[] = {
+        {"3 three times", "0333", 3, "Checksum error!"},
+        {"3 then 0", "030", 2, "Operation finished"},
+        {"1: no resend", "01", 1, "Type error!"},
+        {"2: no resend", "02", 1, "FLASH erase error!"},
+        {"4 three times", "0444", 3, "FLASH programming error!"},
+        {"5 three times", "0555", 3, "Unknown command error!"},
+        {"another byte", "0AAA", 3, "Unrecognized error!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NextCase();
+        sim.QueueRecordStatuses(c.statuses);
+        f->FormActivate();
+        Choose({Header(), r1, r9});
+        f->Button3Click();
+        EXPECT_EQ(int(Records().count(Sent(r1, '1'))), c.sendsOfR1);
+        EXPECT_EQ(MessageScript::Shown(), QStringList{c.message});
+        if (c.message != QLatin1String("Operation finished")) {
+            EXPECT_FALSE(Records().contains(Sent(r9, '9')));
+        }
+        ExpectCleanedUp();
+    }
+}
+
+TEST_F(DwnlTest, ThreeTimeOutsGiveCommandTimeout) {
+    Choose({Header(), r1, r9});
+    int records = 0;
+    QObject::connect(&sim, &SimSelector::BootRecordReceived, [&](const QByteArray& r) {
+        // Injected while record 1 arrives: its three answers go missing.
+        if (r != "V" && ++records == 2)
+            for (int i = 0; i < 3; ++i)
+                sim.InjectFault(SimFault::NoAnswer);
+    });
+    f->Button3Click();
+    EXPECT_EQ(Records(), (QList<QByteArray>{Sent(Header(), '0'), Sent(r1, '1'), Sent(r1, '1'),
+                                            Sent(r1, '1')}));
+    EXPECT_EQ(MessageScript::Shown(), QStringList{"Command timeout!"});
+    ExpectCleanedUp();
+}
+
+TEST_F(DwnlTest, NoAnswerToTheHeaderIsATimeOut) {
+    Choose({Header(), r9});
+    QObject::connect(&sim, &SimSelector::BootRecordReceived, [&](const QByteArray& r) {
+        if (r != "V") sim.InjectFault(SimFault::NoAnswer);
+    });
+    f->Button3Click();
+    EXPECT_EQ(Records().size(), 1);
+    EXPECT_EQ(MessageScript::Shown(), QStringList{"Time out!"});
+    EXPECT_TRUE(f->Label2->text().isEmpty());
+    ExpectCleanedUp();
+}
+
+TEST_F(DwnlTest, FilesThatAreRefusedSendNothing) {
+    struct Case {
+        const char* name;
+        QList<QByteArray> lines;
+    };
+    const Case cases[] = {
+        {"empty file", {}},
+        {"another boot loader", {Header("QV24BL100"), r9}},
+        {"a line that is no hex", {Header(), r1, "S1G40011", r9}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NextCase();
+        Choose(c.lines);
+        f->Button3Click();
+        EXPECT_TRUE(Records().isEmpty());
+        EXPECT_EQ(MessageScript::Shown(), QStringList{"Type error!"});
+        EXPECT_TRUE(f->Label2->text().isEmpty());
+        ExpectCleanedUp();
+    }
+}
+
+TEST_F(DwnlTest, TheSelectorGoingSilentMidTransferEndsItAndCleansUp) {
+    QList<QByteArray> lines{Header()};
+    for (int i = 0; i < 6; ++i)
+        lines << Record('1', quint16(0x100 * i), SimBytes({quint8(i)}));
+    Choose(lines);
+    int records = 0;
+    QObject::connect(&sim, &SimSelector::BootRecordReceived, [&](const QByteArray& r) {
+        if (r != "V" && ++records == 3) sim.InjectFault(SimFault::NoAnswer, true);
+    });
+    f->Button3Click();
+    EXPECT_EQ(Records().size(), 2 + 3); // header, record 1, record 2 three times
+    EXPECT_EQ(MessageScript::Shown(), QStringList{"Command timeout!"});
+    ExpectCleanedUp();
+}
+
+TEST_F(DwnlTest, ThePortGoingAwayMidTransferStillCleansUp) {
+    Choose({Header(), r1, r1, r9});
+    int records = 0;
+    QObject::connect(&sim, &SimSelector::BootRecordReceived, [&](const QByteArray& r) {
+        if (r != "V" && ++records == 2)
+            QTimer::singleShot(0, [] { TComPort::RegisterVirtualPort("COM3", nullptr); });
+    });
+    ASSERT_EQ(f->start_monitor(), 0);
+    EXPECT_THROW(f->download_prgm(), EComPort);
+    EXPECT_EQ(m->TerminalOn, 1);
+    EXPECT_EQ(ccTfrm->ComPort1->BaudRate(), 9600);
+    EXPECT_EQ(f->ProgressBar1->value(), 0);
+}
+
+TEST_F(DwnlTest, NothingIsLoggedDuringTheTransferAndLoggingResumes) {
+    Choose({Header(), r1, r9});
+    m->ListBox2->clear();
+    f->Button3Click();
+    // The poll, the switch and the identification are logged, no record is.
+    for (int i = 0; i < m->ListBox2->count(); ++i)
+        EXPECT_FALSE(m->ListBox2->item(i)->text().startsWith(QStringLiteral("-> 55")));
+    const int before = m->ListBox2->count();
+    QByteArray reply;
+    ccTfrm->Transaction(2, QByteArray(1, char(254)), true, true, 10, reply);
+    EXPECT_EQ(m->ListBox2->count(), before + 2);
+}
+
+TEST_F(DwnlTest, StartWithoutAFileAsksForOne) {
+    f->Button3Click();
+    EXPECT_EQ(MessageScript::Shown(), QStringList{"Open file first!"});
+    EXPECT_TRUE(sim.Frames().isEmpty());
+}
+
+TEST_F(DwnlTest, RefusedFirmwareAccessClosesTheWindowWithoutSending) {
+    m->AccessMasks = {0xFF, 0xBF, 0xFF, 0xFF}; // factory write mask without the firmware bit
+    Choose({Header(), r9});
+    f->Button3Click();
+    EXPECT_EQ(MessageScript::Shown(), QStringList{"This operation is not allowed!"});
+    EXPECT_EQ(Count("255/6"), 0);
+    EXPECT_TRUE(sim.BootRecords().isEmpty());
+    EXPECT_TRUE(f->Label1->text().isEmpty());
+}
+
+TEST_F(DwnlTest, NoBootLoaderClosesTheWindowSilently) {
+    sim.InjectFault(SimFault::NoAnswer, true);
+    Choose({Header(), r9});
+    f->Button3Click();
+    EXPECT_TRUE(MessageScript::Shown().isEmpty());
+    EXPECT_TRUE(f->BootIdent.isEmpty());
+    EXPECT_EQ(ccTfrm->ComPort1->BaudRate(), 9600);
+    EXPECT_TRUE(f->Label1->text().isEmpty());
+}
+
+TEST_F(DwnlTest, AStartDuringATransferIsIgnored) {
+    Choose({Header(), r1, r9});
+    int polls = 0;
+    ccTfrm->PollObserver = [&](int) {
+        if (++polls == 60) {
+            f->Button3Click();
+            f->Button1Click();
+        }
+    };
+    f->Button3Click();
+    ccTfrm->PollObserver = nullptr;
+    EXPECT_EQ(Records().size(), 3);
+    EXPECT_EQ(MessageScript::Shown(), QStringList{"Operation finished"});
+}

@@ -1,0 +1,118 @@
+// The tool-bar launchers of coin programming, firmware upgrade and Exit.
+#include <QKeyEvent>
+#include <QToolButton>
+
+#include "ToolsFixture.h"
+
+namespace {
+// The record the simulated selector holds in channel n (its sorter path n mod 9).
+QByteArray Rec(int n) {
+    QByteArray r(16, char(0x10 + n));
+    r[13] = char(n % 9);
+    return r;
+}
+} // namespace
+
+class LauncherTest : public ToolTest {
+protected:
+    void SetUp() override {
+        ToolTest::SetUp();
+        for (int n = 1; n <= 16; ++n) {
+            sim.SetMemory(quint16(0x0600 + 16 * (n - 1)), Rec(n));
+            m->StringToChannel(quint8(n), QByteArray(16, char(0xFF)));
+        }
+        sim.ClearRecords();
+    }
+};
+
+TEST_F(LauncherTest, CoinsProgStopsAtTheChannelThatIsNotAnswered) {
+    QObject::connect(&sim, &SimSelector::FrameReceived, [&](const QByteArray& fr) {
+        // The read of channel 9 (0x0680) and everything after it go unanswered.
+        if (quint8(fr[3]) == 255 && fr.size() > 7 && fr[4] == char(2) && fr[5] == char(0x06) &&
+            quint8(fr[6]) == 0x80)
+            sim.InjectFault(SimFault::NoAnswer, true);
+    });
+    ModalProbe probe;
+    probe.Arm(CprgFrm, [] { return true; }, [] { CprgFrm->CloseForm(); });
+    m->SpeedButton1Click();
+    QObject::disconnect(&sim, &SimSelector::FrameReceived, nullptr, nullptr);
+    EXPECT_EQ(MessageScript::Shown(), QStringList{"Error reading channels"});
+    for (int n = 1; n <= 8; ++n)
+        EXPECT_EQ(m->ChannelToString(quint8(n)), Rec(n));
+    EXPECT_EQ(m->ChannelToString(9), QByteArray(16, char(0xFF)));
+    Spin(100);
+    EXPECT_FALSE(probe.shown);
+}
+
+TEST_F(LauncherTest, CoinsProgWithTheChannelPinCancelledOpensNothing) {
+    sim.SetMasks(0xFF, 0xFF, 0xFE, 0xFE);
+    TPasswordDlg::ScriptAnswers({QString()});
+    ModalProbe probe;
+    probe.Arm(CprgFrm, [] { return true; }, [] { CprgFrm->CloseForm(); });
+    m->SpeedButton1Click();
+    EXPECT_TRUE(MessageScript::Shown().isEmpty());
+    EXPECT_EQ(TPasswordDlg::ShownCount(), 1);
+    EXPECT_EQ(Count("255/2"), 1); // the masks only
+    Spin(100);
+    EXPECT_FALSE(probe.shown);
+}
+
+TEST_F(LauncherTest, CoinsProgWithoutASelector) {
+    sim.InjectFault(SimFault::NoAnswer, true);
+    m->SpeedButton1Click();
+    EXPECT_EQ(MessageScript::Shown(), QStringList{"Communication error"});
+}
+
+TEST_F(LauncherTest, CoinsProgReadsEveryChannelThenOpensTheWindow) {
+    ModalProbe probe;
+    probe.Arm(CprgFrm, [] { return CprgFrm->Timer1->isActive() && !CprgFrm->Busy(); },
+              [] { CprgFrm->Button1Click(); });
+    m->SpeedButton1Click(); // returns when the window has closed
+    EXPECT_TRUE(probe.shown);
+    for (int n = 1; n <= 16; ++n)
+        EXPECT_EQ(m->ChannelToString(quint8(n)), Rec(n));
+    // Channel 1 (flag byte 0x11: disabled) is taken as a free channel.
+    EXPECT_TRUE(MessageScript::Shown().isEmpty());
+    EXPECT_TRUE(sim.CoinsAccepted());
+}
+
+TEST_F(LauncherTest, UpgradeOpensTheWindowAtOnce) {
+    ModalProbe probe;
+    probe.Arm(DwnlFrm, [] { return true; }, [] { DwnlFrm->Button1Click(); });
+    m->SpeedButton2Click();
+    EXPECT_TRUE(probe.shown);
+    EXPECT_TRUE(sim.Frames().isEmpty());
+}
+
+TEST_F(LauncherTest, TheToolBarButtonsAreConnected) {
+    ModalProbe probe;
+    probe.Arm(DwnlFrm, [] { return true; }, [] { DwnlFrm->Button1Click(); });
+    m->SpeedButton2->click();
+    EXPECT_TRUE(probe.shown);
+}
+
+TEST_F(LauncherTest, ExitAnsweredNoGoesOn) {
+    bool closed = false;
+    m->installEventFilter(new TCloseSpy(m, &closed));
+    MessageScript::Push(QMessageBox::No);
+    m->SpeedButton12Click();
+    EXPECT_EQ(MessageScript::Shown(), QStringList{"Close application?"});
+    EXPECT_FALSE(closed);
+}
+
+TEST_F(LauncherTest, EscapeDoesNotCloseAToolWindow) {
+    ModalProbe probe;
+    bool stillOpen = false;
+    probe.Arm(ErFrm, [] { return true; }, [&] {
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(ErFrm, &esc);
+        ErFrm->close(); // as the window manager would
+        Spin(50);
+        stillOpen = ErFrm->isVisible();
+        ErFrm->Button2Click();
+    });
+    ErFrm->exec();
+    EXPECT_TRUE(probe.shown);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_FALSE(ErFrm->isVisible());
+}

@@ -1,0 +1,77 @@
+#pragma once
+// The tool windows against the in-process simulated selector: the main window,
+// serial window and password dialog of the access tests, plus the three tool
+// windows, created once per test program.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <functional>
+
+#include "tests/access/AccessFixture.h"
+#include "tools/CprgFrm.h"
+#include "tools/DwnlFrm.h"
+#include "tools/ErFrm.h"
+
+inline void EnsureToolWindows() {
+    EnsureWindows();
+    if (!CprgFrm) CprgFrm = new TCprgFrm(MainFrm);
+    if (!DwnlFrm) DwnlFrm = new TDwnlFrm(MainFrm);
+    if (!ErFrm) ErFrm = new TErFrm(MainFrm);
+}
+
+// Handles events for at least ms milliseconds.
+inline void Spin(int ms) {
+    QElapsedTimer t;
+    t.start();
+    do
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (t.elapsed() < ms);
+}
+
+// Runs the step once the modal window is up and ready; the step must close
+// it. Records whether the window was shown at all. The check repeats every
+// 20 ms while the window is visible and not ready.
+struct ModalProbe {
+    bool shown = false;
+    QTimer timer;
+    void Arm(QWidget* window, std::function<bool()> ready, std::function<void()> step) {
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [this, window, ready, step] {
+            if (!window->isVisible()) return;
+            shown = true;
+            if (!ready()) return;
+            timer.stop();
+            step();
+        });
+        timer.start();
+    }
+};
+
+// Sets *closed when the watched window gets a close event that it accepts.
+class TCloseSpy : public QObject {
+public:
+    TCloseSpy(QObject* parent, bool* closed) : QObject(parent), m_closed(closed) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Close) *m_closed = true;
+        return false;
+    }
+
+private:
+    bool* m_closed;
+};
+
+class ToolTest : public SimTest {
+protected:
+    void SetUp() override {
+        SimTest::SetUp();
+        EnsureToolWindows();
+        sim.SetMasks(0xFF, 0xFF, 0xFF, 0xFF);
+        m->AccessMasks = {0xFF, 0xFF, 0xFF, 0xFF};
+    }
+    void TearDown() override {
+        CprgFrm->Timer1->stop();
+        SimTest::TearDown();
+    }
+    // Channel n of the selector's working memory.
+    QByteArray SimChannel(int n) const { return sim.ReadMemory(quint16(0x0600 + 16 * (n - 1)), 16); }
+};

@@ -1,0 +1,126 @@
+#include "tools/Firmware.core.h"
+
+namespace Firmware {
+
+namespace {
+
+bool IsHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// The bytes of a text of hex digits (an odd last digit ignored); null when a
+// character is not a hex digit.
+QByteArray HexBytes(const QByteArray& hex) {
+    for (char c : hex)
+        if (!IsHexDigit(c)) return QByteArray();
+    QByteArray out = QByteArray::fromHex(hex.left(hex.size() & ~qsizetype(1)));
+    if (out.isNull()) out = QByteArray(""); // empty but not null
+    return out;
+}
+
+constexpr int TypeErrorText = 303;
+constexpr int TimeOutText = 299;
+
+} // namespace
+
+QList<QByteArray> SplitLines(const QByteArray& text) {
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != '\n' && text[i] != '\r') continue;
+        lines << text.mid(start, i - start);
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < text.size()) lines << text.mid(start);
+    if (lines.isEmpty()) lines << QByteArray();
+    return lines;
+}
+
+QByteArray HeaderIdent(const QByteArray& line1) {
+    if (line1.size() < 26) return QByteArray();
+    return HexBytes(line1.mid(8, 18));
+}
+
+QByteArray RecordBytes(const QByteArray& line, char type) {
+    if (line.size() < 2) return QByteArray();
+    const QByteArray body = HexBytes(line.mid(2));
+    if (body.isNull()) return QByteArray();
+    QByteArray record;
+    record.reserve(2 + body.size());
+    record.append(RecordStart);
+    record.append(type);
+    record.append(body);
+    return record;
+}
+
+bool SendAgain(char status) {
+    return status != '0' && status != '1' && status != '2';
+}
+
+int StatusText(char status) {
+    switch (status) {
+    case '0':
+        return 0;
+    case '1':
+        return 303;
+    case '2':
+        return 148;
+    case '3':
+        return 64;
+    case '4':
+        return 149;
+    case '5':
+        return 306;
+    case '6':
+        return 77;
+    default:
+        return 308;
+    }
+}
+
+Outcome Transfer(const QList<QByteArray>& lines, const QByteArray& bootIdent,
+                 const RecordExchange& exchange, const Progress& progress) {
+    Outcome out;
+    const QByteArray first = lines.value(0);
+    const QByteArray ident = HeaderIdent(first);
+    if (ident.isNull() || ident != bootIdent) {
+        out.Text = TypeErrorText;
+        return out;
+    }
+    // Every record is built before the first is sent: a broken line anywhere
+    // must not leave the selector with half a firmware.
+    QList<QByteArray> records;
+    records.reserve(lines.size());
+    records << RecordBytes(first, HeaderType);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray& line = lines[i];
+        records << RecordBytes(line, line.size() >= 2 ? line[1] : char(0));
+    }
+    for (const QByteArray& r : records) {
+        if (r.isNull()) {
+            out.Text = TypeErrorText;
+            return out;
+        }
+    }
+
+    out.Sent = true;
+    out.Status = exchange(records[0], HeaderPolls);
+    if (out.Status == StatusTimeout) {
+        out.Text = TimeOutText;
+        return out;
+    }
+    for (qsizetype i = 1; i < records.size() && out.Status == StatusAccepted; ++i) {
+        if (progress) progress(int(i));
+        int sends = 0;
+        do {
+            out.Status = exchange(records[i], RecordPolls);
+            ++sends;
+        } while (SendAgain(out.Status) && sends < MaxSends);
+    }
+    out.Text = StatusText(out.Status);
+    out.Success = out.Status == StatusAccepted;
+    return out;
+}
+
+} // namespace Firmware

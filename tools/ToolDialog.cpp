@@ -1,0 +1,54 @@
+#include "tools/ToolDialog.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QShowEvent>
+#include <QTimer>
+
+#include "platform/Application.h"
+
+TToolDialog::TToolDialog(QWidget* parent) : QDialog(parent) {}
+
+void TToolDialog::CloseForm() {
+    m_closeAllowed = true;
+    close();
+    m_closeAllowed = false;
+}
+
+void TToolDialog::reject() {
+    if (m_closeAllowed)
+        QDialog::reject();
+    else if (!Busy())
+        CloseForm();
+}
+
+void TToolDialog::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TToolDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The activation runs once the window is on the screen, so that its
+    // boxes appear above it.
+    if (!event->spontaneous())
+        QTimer::singleShot(0, this, Guarded([this] {
+                               if (isVisible()) FormActivate();
+                           }));
+}
+
+void TToolDialog::closeEvent(QCloseEvent* event) {
+    if (!m_closeAllowed) {
+        event->ignore();
+        return;
+    }
+    try {
+        FormClose();
+    } catch (const std::exception& e) {
+        TApplication::HandleException(e);
+    }
+    QDialog::closeEvent(event);
+}

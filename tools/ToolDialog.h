@@ -1,0 +1,45 @@
+#pragma once
+// Base of the modal tool windows: they have no title-bar buttons and close
+// only through their own buttons or the program (Escape and the window
+// manager's close do nothing), run FormActivate each time they are shown and
+// FormClose on every close, and keep a request flag so that none of their
+// handlers starts a request while another one waits.
+#include <QDialog>
+
+class TToolDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit TToolDialog(QWidget* parent = nullptr);
+
+    // Closes the window (its own Close button, or the end of an operation).
+    void CloseForm();
+    // A close by the program: the same as CloseForm, refused while a request waits.
+    void reject() override;
+
+    // True while one of the window's handlers waits for the selector.
+    bool Busy() const { return m_busy > 0; }
+
+    virtual void FormActivate() {}
+    virtual void FormClose() {}
+
+protected:
+    // Marks the window busy for its lifetime.
+    class TBusy {
+    public:
+        explicit TBusy(TToolDialog* d) : m_d(d) { ++m_d->m_busy; }
+        ~TBusy() { --m_d->m_busy; }
+        TBusy(const TBusy&) = delete;
+        TBusy& operator=(const TBusy&) = delete;
+
+    private:
+        TToolDialog* m_d;
+    };
+
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool m_closeAllowed = false;
+    int m_busy = 0;
+};
