@@ -72,6 +72,37 @@ bool Rotated(QWidget* w) {
     return w->inherits("TRotateLabel");
 }
 
+// Checks the controls of the window that are visible now.
+void CheckVisibleControls(QWidget* window, const QString& cls, QStringList& faults) {
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window) || Wraps(w) || Rotated(w)) continue;
+        QString text;
+        int needed = 0, room = 0;
+        if (CaptionRoom(w, text, needed, room) && needed > room)
+            faults << QStringLiteral("%1/%2 \"%3\" needs %4 px, has %5")
+                          .arg(cls, w->objectName(), text)
+                          .arg(needed)
+                          .arg(room);
+    }
+    // Controls side by side in one parent must not cover each other (a group
+    // box and what it holds are parent and child, not siblings).
+    for (QWidget* parent : QList<QWidget*>{window} + window->findChildren<QWidget*>()) {
+        if (!parent->isVisibleTo(window) && parent != window) continue;
+        QList<QWidget*> kids;
+        for (QObject* o : parent->children()) {
+            auto* k = qobject_cast<QWidget*>(o);
+            if (k && !k->isWindow() && k->isVisibleTo(window) && !k->objectName().isEmpty() &&
+                !k->objectName().startsWith(QLatin1String("qt_")))
+                kids << k;
+        }
+        for (int i = 0; i < kids.size(); ++i)
+            for (int j = i + 1; j < kids.size(); ++j)
+                if (kids[i]->geometry().intersects(kids[j]->geometry()))
+                    faults << QStringLiteral("%1: %2 overlaps %3")
+                                  .arg(cls, kids[i]->objectName(), kids[j]->objectName());
+    }
+}
+
 class CaptionsLayout : public ::testing::TestWithParam<Language> {
 protected:
     void SetUp() override {
@@ -117,34 +148,10 @@ TEST_P(CaptionsLayout, EveryWindowShowsItsCaptionsWhole) {
             window->grab().save(folder + QLatin1Char('/') + cls +
                                 (page >= 0 ? QStringLiteral("-page%1").arg(page) : QString()) +
                                 QStringLiteral(".png"));
-        }
-        for (QWidget* w : window->findChildren<QWidget*>()) {
-            if (!w->isVisibleTo(window) || Wraps(w) || Rotated(w)) continue;
-            QString text;
-            int needed = 0, room = 0;
-            if (CaptionRoom(w, text, needed, room) && needed > room)
-                faults << QStringLiteral("%1/%2 \"%3\" needs %4 px, has %5")
-                              .arg(cls, w->objectName(), text)
-                              .arg(needed)
-                              .arg(room);
-        }
-        // Controls side by side in one parent must not cover each other
-        // (a group box and what it holds are parent and child, not siblings).
-        for (QWidget* parent : QList<QWidget*>{window} + window->findChildren<QWidget*>()) {
-            QList<QWidget*> kids;
-            for (QObject* o : parent->children()) {
-                auto* k = qobject_cast<QWidget*>(o);
-                if (k && !k->isWindow() && k->isVisibleTo(window) && !k->objectName().isEmpty() &&
-                    !k->objectName().startsWith(QLatin1String("qt_")))
-                    kids << k;
-            }
-            for (int i = 0; i < kids.size(); ++i)
-                for (int j = i + 1; j < kids.size(); ++j)
-                    if (kids[i]->geometry().intersects(kids[j]->geometry()))
-                        faults << QStringLiteral("%1: %2 overlaps %3")
-                                      .arg(cls, kids[i]->objectName(), kids[j]->objectName());
+            CheckVisibleControls(window, cls, faults);
         }
     }
+    faults.removeDuplicates();
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
