@@ -91,8 +91,11 @@ void CheckVisibleControls(QWidget* window, const QString& cls, QStringList& faul
         QList<QWidget*> kids;
         for (QObject* o : parent->children()) {
             auto* k = qobject_cast<QWidget*>(o);
+            // Connector lines and transparent pictures are drawn across
+            // the controls on purpose.
             if (k && !k->isWindow() && k->isVisibleTo(window) && !k->objectName().isEmpty() &&
-                !k->objectName().startsWith(QLatin1String("qt_")))
+                !k->objectName().startsWith(QLatin1String("qt_")) && !k->inherits("TLine") &&
+                !k->inherits("TAMTrBmp"))
                 kids << k;
         }
         for (int i = 0; i < kids.size(); ++i)
