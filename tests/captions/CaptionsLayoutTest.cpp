@@ -18,6 +18,7 @@
 #include "editor/Program.h"
 #include "platform/ComPort.h"
 #include "platform/Messages.h"
+#include "widgets/CaptionFit.h"
 #include "widgets/ResourceLocalizer.core.h"
 
 namespace {
@@ -28,37 +29,11 @@ struct Language {
 };
 const Language kLanguages[] = {{1000, "english"}, {2000, "italian"}, {3000, "croatian"}};
 
-// The single-line caption of a control and the room it has for it; false
-// for controls whose caption may wrap or that show no caption of their own.
-bool CaptionRoom(QWidget* w, QString& text, int& needed, int& room) {
-    const QFontMetrics fm(w->font());
-    if (auto* l = qobject_cast<QLabel*>(w)) {
-        if (l->wordWrap() || l->text().isEmpty() || l->textFormat() == Qt::RichText ||
-            !l->pixmap().isNull())
-            return false;
-        text = l->text();
-        needed = fm.horizontalAdvance(text) + 2 * l->margin() + 2 * l->frameWidth();
-        room = l->contentsRect().width() + 2 * l->frameWidth();
-        return true;
-    }
-    if (auto* g = qobject_cast<QGroupBox*>(w)) {
-        if (g->title().isEmpty()) return false;
-        text = g->title();
-        needed = fm.horizontalAdvance(text) + 16;
-        room = g->width();
-        return true;
-    }
-    if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-        if (b->text().isEmpty() || b->text().contains(QLatin1Char('\n'))) return false;
-        text = b->text();
-        const int extra = qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)
-                              ? 22
-                              : (qobject_cast<QToolButton*>(w) ? 6 : 10);
-        needed = fm.horizontalAdvance(text) + extra;
-        room = b->width();
-        return true;
-    }
-    return false;
+QString CaptionText(QWidget* w) {
+    if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
+    if (auto* g = qobject_cast<QGroupBox*>(w)) return g->title();
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
+    return QString();
 }
 
 // Multi-line push buttons (a caption that wraps) are laid out by the
@@ -76,11 +51,10 @@ bool Rotated(QWidget* w) {
 void CheckVisibleControls(QWidget* window, const QString& cls, QStringList& faults) {
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(window) || Wraps(w) || Rotated(w)) continue;
-        QString text;
         int needed = 0, room = 0;
-        if (CaptionRoom(w, text, needed, room) && needed > room)
+        if (CaptionWidths(w, needed, room) && needed > room)
             faults << QStringLiteral("%1/%2 \"%3\" needs %4 px, has %5")
-                          .arg(cls, w->objectName(), text)
+                          .arg(cls, w->objectName(), CaptionText(w))
                           .arg(needed)
                           .arg(room);
     }
