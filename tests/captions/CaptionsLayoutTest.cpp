@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -85,11 +86,17 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         oldDir = QDir::currentPath();
+        // The example data files, so that the start-up shows the first
+        // preset as the program does.
+        const QDir data(QStringLiteral(QV_SOURCE_DIR "/data"));
+        for (const QString& name : data.entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(data.filePath(name), dir.filePath(name)));
         ASSERT_TRUE(QDir::setCurrent(dir.path()));
         TComPort::SetPortListForTests(QStringList{});
         MessageScript::Clear();
         MessageScript::SetAutoAnswer(true);
         windows = CreateAllWindows();
+        MainFrm->FormActivate();
     }
     void TearDown() override {
         DestroyAllWindows();
