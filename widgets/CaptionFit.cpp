@@ -90,7 +90,9 @@ bool InLayout(QWidget* w) {
 // True when no other visible control of the parent lies within r.
 bool FreeFor(QWidget* w, const QRect& r) {
     QWidget* parent = w->parentWidget();
-    if (!parent || !parent->contentsRect().contains(r)) return false;
+    if (!parent || !parent->rect().contains(r)) return false;
+    // Not into a group box's title, unless the control stands there already.
+    if (r.top() < qMin(parent->contentsRect().top(), w->y())) return false;
     for (QObject* o : parent->children()) {
         auto* other = qobject_cast<QWidget*>(o);
         if (!other || other == w || other->isWindow() || other->isHidden()) continue;
@@ -111,6 +113,21 @@ void Fit(QWidget* w) {
     QFontMetrics fm(w->font());
     if (fm.horizontalAdvance(text) <= room) return;
 
+    // A label first takes free room beside it (to the right, or to the left
+    // for a right-aligned label).
+    if (auto* l = qobject_cast<QLabel*>(w)) {
+        const QRect g = w->geometry();
+        const int wider = g.width() + (fm.horizontalAdvance(text) - room) + 1;
+        const QRect right(g.x(), g.y(), wider, g.height());
+        const QRect left(g.right() + 1 - wider, g.y(), wider, g.height());
+        const bool rightAligned = l->alignment() & Qt::AlignRight;
+        for (const QRect& r : rightAligned ? QList<QRect>{left, right} : QList<QRect>{right, left}) {
+            if (FreeFor(w, r)) {
+                w->setGeometry(r);
+                return;
+            }
+        }
+    }
     // Two lines where the control is tall enough for them, or where a
     // label can grow into free room below or above it (group box titles,
     // check boxes and radio buttons stay on one line).

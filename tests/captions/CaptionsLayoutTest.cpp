@@ -73,6 +73,10 @@ void CheckVisibleControls(QWidget* window, const QString& cls, QStringList& faul
                 !k->inherits("TAMTrBmp"))
                 kids << k;
         }
+        for (QWidget* k : kids)
+            if (!parent->rect().contains(k->geometry()))
+                faults << QStringLiteral("%1: %2 reaches out of %3")
+                              .arg(cls, k->objectName(), parent->objectName());
         for (int i = 0; i < kids.size(); ++i)
             for (int j = i + 1; j < kids.size(); ++j)
                 if (kids[i]->geometry().intersects(kids[j]->geometry()))
