@@ -224,11 +224,11 @@ void TMainFrm::BuildConfigurationPage(QWidget* page) {
     }
     label(common, 88, 6 + kColumn, 18 + 27 * 3 + 1, kParamLabelW, "Time multiplyer");
     spin(common, 10, 6 + kColumn + kParamLabelW, 18 + 27 * 3, kParamSpinW, 1, 127)->SetValue(1);
-    RadioButton1 = Place<QRadioButton>(common, "RadioButton1", 6 + kColumn + kParamLabelW - 4,
-                                       18 + 27 * 4, 36, 20);
+    RadioButton1 = Place<QRadioButton>(common, "RadioButton1", 6 + kColumn + kParamLabelW - 36,
+                                       18 + 27 * 4, 34, 20);
     RadioButton1->setText(QStringLiteral("m"));
-    RadioButton2 = Place<QRadioButton>(common, "RadioButton2", 6 + kColumn + kParamLabelW + 32,
-                                       18 + 27 * 4, 36, 20);
+    RadioButton2 = Place<QRadioButton>(common, "RadioButton2", 6 + kColumn + kParamLabelW,
+                                       18 + 27 * 4, 34, 20);
     RadioButton2->setText(QStringLiteral("s"));
     RadioButton2->setChecked(true);
     connect(RadioButton1, &QRadioButton::toggled, this, Guarded([this](bool on) {
@@ -250,8 +250,8 @@ void TMainFrm::BuildConfigurationPage(QWidget* page) {
     // Fraud inhibit, autoprog and stop mode.
     constexpr int kSmallY = 232, kSmallH = 78, kSmallW = (kCommonW - 8) / 3;
     QGroupBox* fraud = group(page, 6, kCommonX, kSmallY, kSmallW, kSmallH, "Fraud inhibit");
-    label(fraud, 47, 6, 19, 30, "Time");
-    spin(fraud, 17, 36, 18, 48, 0, 255);
+    label(fraud, 47, 4, 19, 36, "Time");
+    spin(fraud, 17, 40, 18, 48, 0, 255);
     label(fraud, 93, 6, 46, kSmallW - 10, "Disabled");
     QGroupBox* autoprog =
         group(page, 8, kCommonX + kSmallW + 4, kSmallY, kSmallW, kSmallH, " Autoprog mode ");
@@ -259,8 +259,8 @@ void TMainFrm::BuildConfigurationPage(QWidget* page) {
     QGroupBox* stop =
         group(page, 9, kCommonX + 2 * (kSmallW + 4), kSmallY, kSmallW, kSmallH, " Stop mode ");
     label(stop, 156, 6, 15, kSmallW - 10, "Disabled");
-    label(stop, 86, 6, 35, 30, "Time");
-    spin(stop, 8, 36, 34, 48, 0, 255);
+    label(stop, 86, 4, 35, 36, "Time");
+    spin(stop, 8, 40, 34, 48, 0, 255);
     label(stop, 92, 6, 56, kSmallW - 10, "s")->setFixedHeight(18);
 
     // Bottom panel: display, sorter, country codes, DIP switch mode, other settings.

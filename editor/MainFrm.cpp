@@ -1,4 +1,5 @@
 #include "editor/MainFrm.h"
+#include "widgets/CaptionFit.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -562,4 +563,10 @@ void TMainFrm::init_language() {
     if (ParsFrm) ParsFrm->init_language();
     if (InfoFrm) InfoFrm->init_language();
     if (ConfFrm) ConfFrm->init_language();
+
+    // Longer captions of the other languages are fitted to their controls.
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             this, DwnlFrm, CprgFrm, PasswordDlg, ErFrm, SelFrm, CheckFrm, FtFrm, AddrFrm, PinFrm,
+             ParsFrm, ConfFrm})
+        FitCaptions(w);
 }
