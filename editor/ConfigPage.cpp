@@ -116,6 +116,7 @@ void TMainFrm::BuildConfigurationPage(QWidget* page) {
     Button18 = Place<QPushButton>(page, "Button18", 384, 6, 172, 46);
     Button18->setText(QStringLiteral("Set as standard configuration"));
     Button18->hide(); // shown while "Edit" is ticked
+    Button18->setProperty("wrapsCaption", true); // its caption wraps over lines
     connect(CheckBox163, &QCheckBox::clicked, this, Guarded([this] { CheckBox163Click(); }));
 
     // I/O configuration: one row per line.
@@ -139,12 +140,13 @@ void TMainFrm::BuildConfigurationPage(QWidget* page) {
         }
     }
 
-    label(io, 97, kTimeOnX, 12, 70, "Time On");
-    label(io, 98, kTimeOffX, 12, 70, "Time Off");
+    label(io, 97, kTimeOnX, 12, 70, "Time On")->setFixedHeight(16);
+    label(io, 98, kTimeOffX, 12, 70, "Time Off")->setFixedHeight(16);
     label(io, 89, kTimeOffX, 28, 60, "Value")->hide();
     Label[89]->setFixedHeight(14);
-    label(io, 104, kHighPanelX, 12, 100, "Channels");
-    label(io, 91, kLowPanelX, 12, 100, "Directions")->hide();
+    label(io, 104, kHighPanelX, 12, 100, "Channels")->setFixedHeight(16);
+    label(io, 91, kLowPanelX, 12, 100, "Directions")->setFixedHeight(16);
+    Label[91]->hide();
     // Channel numbers over their boxes: 16 and 12 over the panel of channels
     // 9-16, 8, 4 and 1 over the panel of channels 1-8 (highest on the left).
     const int numbers[][2] = {{99, 16}, {100, 12}, {103, 8}, {101, 4}, {102, 1}};
@@ -258,7 +260,7 @@ void TMainFrm::BuildConfigurationPage(QWidget* page) {
     label(autoprog, 159, 6, 19, kSmallW - 10, "Disabled");
     QGroupBox* stop =
         group(page, 9, kCommonX + 2 * (kSmallW + 4), kSmallY, kSmallW, kSmallH, " Stop mode ");
-    label(stop, 156, 6, 15, kSmallW - 10, "Disabled");
+    label(stop, 156, 6, 15, kSmallW - 10, "Disabled")->setFixedHeight(18);
     label(stop, 86, 4, 35, 36, "Time");
     spin(stop, 8, 40, 34, 48, 0, 255);
     label(stop, 92, 6, 56, kSmallW - 10, "s")->setFixedHeight(18);

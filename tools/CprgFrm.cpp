@@ -172,11 +172,11 @@ TCprgFrm::TCprgFrm(QWidget* parent) : TToolDialog(parent) {
         line(drUpDown, paramMid0 + p * ParamPitch, BarY, 4, NameY - BarY);
     const int statusA = StatusLeft + 30, statusB = StatusLeft + 96;
     line(drLeftRight, statusA, BarY - 2, statusB - statusA + 4, 4);
-    line(drUpDown, statusA, BarY, 4, ValueY - BarY - 2);
-    line(drUpDown, statusB, BarY, 4, ValueY - BarY - 2);
+    line(drUpDown, (statusA + statusB) / 2, BarY, 4, ValueY - BarY - 2);
     const int optA = opts[0].x + opts[0].w / 2 - 2, optB = opts[4].x + opts[4].w / 2 - 2;
     line(drLeftRight, optA, BarY - 2, optB - optA + 4, 4);
     line(drUpDown, optA, BarY, 4, NameY - BarY);
+    line(drUpDown, optB, BarY, 4, NameY - BarY);
 
     ListBox1 = Place<QListWidget>(this, "ListBox1", 8, 122, 372, 272);
     QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);

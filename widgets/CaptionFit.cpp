@@ -55,23 +55,6 @@ bool Smaller(QFont& f) {
     return true;
 }
 
-void SetCaption(QWidget* w, const QString& text) {
-    if (auto* l = qobject_cast<QLabel*>(w)) l->setText(text);
-    else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(text);
-}
-
-// The caption broken at the blank nearest its middle (the text itself when
-// it has no inner blank).
-QString Wrapped(const QString& text) {
-    const QString t = text.trimmed();
-    int best = -1;
-    for (int i = 0; i < t.size(); ++i)
-        if (t[i] == QLatin1Char(' ') && (best < 0 || qAbs(i - t.size() / 2) < qAbs(best - t.size() / 2)))
-            best = i;
-    if (best < 0) return text;
-    return t.left(best) + QLatin1Char('\n') + t.mid(best + 1);
-}
-
 bool Holds(QLayout* layout, QWidget* w) {
     for (int i = 0; i < layout->count(); ++i) {
         QLayoutItem* item = layout->itemAt(i);
@@ -95,70 +78,70 @@ bool FreeFor(QWidget* w, const QRect& r) {
     if (r.top() < qMin(parent->contentsRect().top(), w->y())) return false;
     for (QObject* o : parent->children()) {
         auto* other = qobject_cast<QWidget*>(o);
-        if (!other || other == w || other->isWindow() || other->isHidden()) continue;
+        if (!other || other == w || other->isWindow()) continue;
         if (other->inherits("TLine")) continue;
         if (other->geometry().intersects(r)) return false;
     }
     return true;
 }
 
+// A label tries, from its own font down to the smallest: one line in its
+// place, one line widened into free room beside it, then word-wrapped lines
+// in its height or in free room below or above it. Its text stays as it is.
+bool FitLabel(QLabel* l, const QString& text) {
+    const QRect g = l->geometry();
+    const int extra = Extra(l);
+    QFont f = l->font();
+    do {
+        const QFontMetrics fm(f);
+        const int wide = fm.horizontalAdvance(text) + extra;
+        if (wide <= g.width()) {
+            l->setFont(f);
+            return true;
+        }
+        const QRect right(g.x(), g.y(), wide, g.height());
+        const QRect left(g.right() + 1 - wide, g.y(), wide, g.height());
+        const bool rightAligned = l->alignment() & Qt::AlignRight;
+        for (const QRect& r : rightAligned ? QList<QRect>{left, right} : QList<QRect>{right, left}) {
+            if (FreeFor(l, r)) {
+                l->setFont(f);
+                l->setGeometry(r);
+                return true;
+            }
+        }
+        const int tall =
+            fm.boundingRect(QRect(0, 0, g.width() - extra, 10000), Qt::TextWordWrap, text).height();
+        bool wordsFit = true;
+        for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            wordsFit = wordsFit && fm.horizontalAdvance(word) + extra <= g.width();
+        if (wordsFit) {
+            const QRect down(g.x(), g.y(), g.width(), tall);
+            const QRect up(g.x(), g.bottom() + 1 - tall, g.width(), tall);
+            for (const QRect& r : {g, down, up}) {
+                if (tall <= r.height() && (r == g || FreeFor(l, r))) {
+                    l->setFont(f);
+                    l->setWordWrap(true);
+                    l->setGeometry(r);
+                    return true;
+                }
+            }
+        }
+    } while (Smaller(f));
+    return false;
+}
+
 void Fit(QWidget* w) {
-    if (Fixed(w) || InLayout(w)) return;
+    // A button whose caption the program wraps over lines itself.
+    if (Fixed(w) || InLayout(w) || w->property("wrapsCaption").toBool()) return;
     const QString text = CaptionOf(w);
     if (text.isEmpty() || text.contains(QLatin1Char('\n'))) return;
     if (auto* l = qobject_cast<QLabel*>(w)) {
         if (l->wordWrap() || l->textFormat() == Qt::RichText || !l->pixmap().isNull()) return;
+        if (QFontMetrics(l->font()).horizontalAdvance(text) + Extra(l) <= Room(l)) return;
+        if (FitLabel(l, text)) return;
     }
     const int room = Room(w) - Extra(w);
-    QFontMetrics fm(w->font());
-    if (fm.horizontalAdvance(text) <= room) return;
-
-    // A label first takes free room beside it (to the right, or to the left
-    // for a right-aligned label).
-    if (auto* l = qobject_cast<QLabel*>(w)) {
-        const QRect g = w->geometry();
-        const int wider = g.width() + (fm.horizontalAdvance(text) - room) + 1;
-        const QRect right(g.x(), g.y(), wider, g.height());
-        const QRect left(g.right() + 1 - wider, g.y(), wider, g.height());
-        const bool rightAligned = l->alignment() & Qt::AlignRight;
-        for (const QRect& r : rightAligned ? QList<QRect>{left, right} : QList<QRect>{right, left}) {
-            if (FreeFor(w, r)) {
-                w->setGeometry(r);
-                return;
-            }
-        }
-    }
-    // Two lines where the control is tall enough for them, or where a
-    // label can grow into free room below or above it (group box titles,
-    // check boxes and radio buttons stay on one line).
-    const bool canWrap = !qobject_cast<QGroupBox*>(w) && !qobject_cast<QCheckBox*>(w) &&
-                         !qobject_cast<QRadioButton*>(w);
-    const QString two = canWrap ? Wrapped(text) : text;
-    if (two != text) {
-        QFont f = w->font();
-        while (WidestLine(QFontMetrics(f), two) > room && Smaller(f)) {
-        }
-        const int tall = 2 * QFontMetrics(f).lineSpacing();
-        if (WidestLine(QFontMetrics(f), two) <= room) {
-            bool placed = tall <= w->height() + 2;
-            if (!placed && qobject_cast<QLabel*>(w)) {
-                const QRect g = w->geometry();
-                for (const QRect& r : {QRect(g.x(), g.y(), g.width(), tall),
-                                       QRect(g.x(), g.bottom() + 1 - tall, g.width(), tall)}) {
-                    if (FreeFor(w, r)) {
-                        w->setGeometry(r);
-                        placed = true;
-                        break;
-                    }
-                }
-            }
-            if (placed) {
-                if (f != w->font()) w->setFont(f);
-                SetCaption(w, two);
-                return;
-            }
-        }
-    }
+    if (QFontMetrics(w->font()).horizontalAdvance(text) <= room) return;
     // A smaller font on one line. A group box hands its font down to what it
     // holds, so its children keep the font they had.
     QList<QPair<QWidget*, QFont>> kept;
@@ -186,8 +169,21 @@ void Fit(QWidget* w) {
 bool CaptionWidths(QWidget* w, int& needed, int& room) {
     const QString text = CaptionOf(w);
     if (text.isEmpty() || Fixed(w) || InLayout(w)) return false;
-    needed = WidestLine(QFontMetrics(w->font()), text) + Extra(w);
+    const QFontMetrics fm(w->font());
     room = Room(w);
+    auto* l = qobject_cast<QLabel*>(w);
+    if (l && l->wordWrap()) {
+        // Wrapped lines: every word fits the width and all lines the height.
+        needed = 0;
+        for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            needed = qMax(needed, fm.horizontalAdvance(word) + Extra(w));
+        const QRect c = l->contentsRect();
+        if (fm.boundingRect(QRect(0, 0, c.width(), 10000), Qt::TextWordWrap, text).height() >
+            c.height() + 2)
+            needed = qMax(needed, room + 1);
+        return true;
+    }
+    needed = WidestLine(fm, text) + Extra(w);
     return true;
 }
 
