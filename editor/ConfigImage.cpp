@@ -292,9 +292,12 @@ void TMainFrm::ImageToScreen() {
         label(c.timeOnUnit)->setVisible(on);
         anyOn = anyOn || on;
         if (c.timeOff) {
-            spin(c.timeOff)->setVisible(off);
-            label(c.timeOffUnit)->setVisible(off);
-            anyOff = anyOff || off;
+            // A value line shows its value edit in the Time Off column.
+            const bool valueLine =
+                c.valueEdit && OutputFieldOf(FunctionCode(r)) == OutputField::Value;
+            spin(c.timeOff)->setVisible(off && !valueLine);
+            label(c.timeOffUnit)->setVisible(off && !valueLine);
+            anyOff = anyOff || (off && !valueLine);
         }
     }
     label(97)->setVisible(anyOn);
