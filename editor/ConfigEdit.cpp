@@ -139,6 +139,7 @@ void TMainFrm::ConnectConfigurationEditing() {
     connect(SpeedButton[21], &QToolButton::clicked, this, Guarded([this] { ImpulseButtonClick(8); }));
 
     connect(Button3, &QPushButton::clicked, this, Guarded([this] { Button3Click(); }));
+    connect(Button7, &QPushButton::clicked, this, Guarded([this] { Button7Click(); }));
     for (int output = 1; output <= 6; ++output)
         connect(ComboBox[size_t(93 + output)], &QComboBox::activated, this,
                 Guarded([this, output] { WarningChange(output); }));

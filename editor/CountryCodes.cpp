@@ -1,9 +1,11 @@
 // The country codes: the channel rows' country lists and the three code lists.
 #include <QComboBox>
+#include <array>
 
 #include "editor/ChannelRecord.core.h"
 #include "editor/MainFrm.h"
 #include "editor/Settings.core.h"
+#include "editor/SorterRules.core.h"
 
 namespace {
 
@@ -19,7 +21,7 @@ void SetItemsKeepingIndex(QComboBox* list, const QStringList& items) {
 } // namespace
 
 void TMainFrm::RefreshCountryCodes() {
-    const QStringList codes = CountryCodeSlots(CountryCodes);
+    const QStringList codes = CountryCodeItems(CountryCodes);
     for (int n = 1; n <= ChannelCount; ++n)
         SetItemsKeepingIndex(ChannelComboBox[size_t(4 * n)], codes);
 
@@ -30,6 +32,16 @@ void TMainFrm::RefreshCountryCodes() {
         QStringList names;
         for (int i = 0; i < list->count(); ++i)
             names << list->itemText(i);
-        list->setCurrentIndex(settings.CountryIndexOfCode(names, codes.value(j)));
+        list->setCurrentIndex(CountryNameIndex(settings, names, codes.value(j)));
     }
+}
+
+void TMainFrm::Button7Click() {
+    std::array<QString, 3> names;
+    for (int j = 0; j < 3; ++j) {
+        const QComboBox* list = ComboBox[size_t(90 + j)];
+        if (list && list->currentIndex() >= 0) names[size_t(j)] = list->currentText();
+    }
+    CountryCodes = ChosenCountryCodes(TSettingsFile(SettingsPath), names);
+    RefreshCountryCodes();
 }

@@ -181,20 +181,6 @@ QString TSettingsFile::CountryCode(const QString& name, const QString& def) cons
     return Value(QStringLiteral("Country Codes"), name, def);
 }
 
-int TSettingsFile::CountryIndexOfCode(const QStringList& names, const QString& code) const {
-    TIniFile ini(m_path);
-    for (int i = 0; i < names.size(); ++i)
-        if (ini.ReadString(QStringLiteral("Country Codes"), names[i], QString()) == code) return i;
-    return 0;
-}
-
-QStringList CountryCodeSlots(const QString& countryCodes) {
-    QStringList codes;
-    for (int i = 0; i < 4; ++i)
-        codes << countryCodes.mid(2 * i, 2);
-    return codes;
-}
-
 QStringList TSettingsFile::DipSwitchModes() const {
     return KeyList(QStringLiteral("Dip switch modes"));
 }

@@ -19,10 +19,6 @@ qint32 SettingsDecimal(const QString& text);
 // integer, halves to the even neighbour, taken as its low 16 bits.
 quint16 TimeBaseFactorOf(qint32 timeBase);
 
-// The four codes of CountryCodes (characters 1-2, 3-4, 5-6, 7-8), as the
-// channel rows' country lists hold them.
-QStringList CountryCodeSlots(const QString& countryCodes);
-
 class TSettingsFile {
 public:
     explicit TSettingsFile(const QString& path);
@@ -74,9 +70,6 @@ public:
     // Name lists with values: the value text of a name with the reader's default.
     QStringList CountryNames() const;
     QString CountryCode(const QString& name, const QString& def) const;
-    // Position in names (a code list's items) of the first name whose code
-    // (default the empty text) equals code; 0 when none does.
-    int CountryIndexOfCode(const QStringList& names, const QString& code) const;
     QStringList DipSwitchModes() const;
     QString DipSwitchModeValue(const QString& name, const QString& def) const;
     QStringList StatisticOptions() const;

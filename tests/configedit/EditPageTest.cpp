@@ -345,4 +345,34 @@ TEST_F(EditPage, WarningChosenForAnOutput) {
     EXPECT_EQ(Combo(96)->currentText(), "Timeout");
 }
 
+TEST_F(EditPage, CountryAcceptWithNothingInCodeTwo) {
+    LoadFirstPreset();
+    const QString image = Rec(1) + Common();
+    m->ChannelComboBox[12]->setCurrentIndex(2); // channel 3 names code 3
+    Combo(90)->setCurrentIndex(Combo(90)->findText("Euro"));
+    Combo(91)->setCurrentIndex(-1);
+    Combo(92)->setCurrentIndex(Combo(92)->findText("Germany"));
+    const quint8 mask = m->SectionsMask;
+    Click(m->Button7);
+
+    EXPECT_EQ(m->CountryCodes, "EU..DE..");
+    for (int n = 1; n <= 16; ++n) {
+        const QComboBox* list = m->ChannelComboBox[size_t(4 * n)];
+        ASSERT_EQ(list->count(), 4) << n;
+        EXPECT_EQ(list->itemText(0), "EU") << n;
+        EXPECT_EQ(list->itemText(1), "..") << n;
+        EXPECT_EQ(list->itemText(2), "DE") << n;
+        EXPECT_EQ(list->itemText(3), "..") << n;
+    }
+    EXPECT_EQ(m->ChannelComboBox[12]->currentIndex(), 2); // the channels keep their choice
+    EXPECT_EQ(m->ChannelComboBox[12]->currentText(), "DE");
+    EXPECT_EQ(Combo(90)->currentText(), "Euro");
+    EXPECT_EQ(Combo(91)->currentIndex(), 0); // no name carries ".."
+    EXPECT_EQ(Combo(92)->currentText(), "Germany");
+    // Neither the image nor SectionsMask changes.
+    EXPECT_EQ(Rec(1) + Common(), image);
+    EXPECT_EQ(m->SectionsMask, mask);
+    EXPECT_TRUE(MessageScript::Shown().isEmpty());
+}
+
 } // namespace
