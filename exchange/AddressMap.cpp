@@ -8,12 +8,13 @@
 #include <QTreeWidgetItem>
 
 #include "editor/MainFrm.h"
+#include "editor/Settings.core.h"
+#include "editor/SorterRules.core.h"
 #include "exchange/AddressMap.core.h"
 #include "exchange/ParsFrm.h"
 #include "exchange/TemplateFill.core.h"
 #include "link/ccTfrm.h"
 #include "platform/Errors.core.h"
-#include "platform/IniFile.core.h"
 #include "widgets/ResourceLocalizer.core.h"
 
 namespace {
@@ -40,37 +41,7 @@ void WriteItem(quint16 address, const QByteArray& text, int levels) {
         ParsFrm->SetNodeState(node, TParsFrm::StateChosen);
 }
 
-// Runs Member when the main window has it. The statistics tab, the preset
-// recognition and the country-code panel are parts of the window built
-// beside this one.
-#define QV_CALL_IF_PRESENT(Name)                                                                   \
-    template <class T> void Call##Name(T* m) {                                                     \
-        if constexpr (requires { m->Name(); }) m->Name();                                          \
-    }
-QV_CALL_IF_PRESENT(ShowStatistics)
-QV_CALL_IF_PRESENT(ReadStatistics)
-QV_CALL_IF_PRESENT(StatisticsToImage)
-QV_CALL_IF_PRESENT(IdentifyPreset)
-QV_CALL_IF_PRESENT(RefreshCountryCodes)
-#undef QV_CALL_IF_PRESENT
-
 } // namespace
-
-void TMainFrm::ExchangeShowStatistics() {
-    CallShowStatistics(this);
-}
-void TMainFrm::ExchangeReadStatistics() {
-    CallReadStatistics(this);
-}
-void TMainFrm::ExchangeStatisticsToImage() {
-    CallStatisticsToImage(this);
-}
-void TMainFrm::ExchangeIdentifyPreset() {
-    CallIdentifyPreset(this);
-}
-void TMainFrm::ExchangeRefreshCountryCodes() {
-    CallRefreshCountryCodes(this);
-}
 
 void TMainFrm::screen_2_xml() {
     const quint8 mask = SectionsMask;
@@ -89,16 +60,14 @@ void TMainFrm::screen_2_xml() {
         for (const TMapItem& it : AddressMapPart(TImagePart::Parameter))
             WriteItem(it.Address, ParameterDigits(params, it.Index).toLatin1(), 2);
         // The codes that the three country lists show, and ".." as the fourth.
-        const TIniFile settings(JoinDirFile(ProgramDir, QStringLiteral("qv36.ini")));
-        QString codes;
-        for (int i = 90; i <= 92; ++i)
-            codes += settings.ReadString(QStringLiteral("Country Codes"),
-                                         ComboBox[size_t(i)]->currentText(), QStringLiteral(".."));
-        codes += QStringLiteral("..");
+        const TSettingsFile settings(JoinDirFile(ProgramDir, QStringLiteral("qv36.ini")));
+        const QString codes = ChosenCountryCodes(
+            settings, {ComboBox[90]->currentText(), ComboBox[91]->currentText(),
+                       ComboBox[92]->currentText()});
         WriteItem(0x07B2, CountryCodesToHex(codes), 2);
     }
     if (mask & SectionStatistics) {
-        ExchangeStatisticsToImage();
+        StatisticsToImage();
         const QString options = Edit[12]->text();
         for (const TMapItem& it : AddressMapPart(TImagePart::StatOption))
             WriteItem(it.Address, options.mid(2 * it.Index, 2).toLatin1(), 2);
@@ -143,7 +112,7 @@ void TMainFrm::xml_2_screen() {
     if (const TXMLItem* item = ReadItem(0x07B2)) {
         read |= SectionConfiguration;
         CountryCodes = CountryCodesFromHex(item->Text());
-        ExchangeRefreshCountryCodes();
+        RefreshCountryCodes();
     }
 
     // 5. The configuration panels.
@@ -172,7 +141,7 @@ void TMainFrm::xml_2_screen() {
         read |= SectionStatistics;
         Edit[12]->setText(options);
         Edit[13]->setText(counters);
-        ExchangeShowStatistics();
+        ShowStatistics();
     }
 
     // 9. The mode byte of the factory area.
@@ -185,7 +154,7 @@ void TMainFrm::xml_2_screen() {
 
     // 10. The configuration on the screen.
     if (read & SectionConfiguration) {
-        ExchangeIdentifyPreset();
+        IdentifyPreset();
         ImageToScreen();
     }
 

@@ -123,7 +123,7 @@ void TMainFrm::SpeedButton9Click() {
         if (result != 0) break;
     }
     ccTfrm->Delay(100);
-    if (optionsWritten) ExchangeReadStatistics();
+    if (optionsWritten) ReadStatistics();
     // Stored only when every block was written.
     const bool stored = result == 0 && StoreAndReset();
     // The boxes below are answered with the normal cursor.

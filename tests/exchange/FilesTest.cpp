@@ -1,6 +1,7 @@
 // File Open and File Save: the cases as small files in a folder per case
 // (open/<case>/input.xml and expected.txt), the names and sections of a
 // saved file, and a configuration carried through a file to a blank selector.
+#include <QComboBox>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
@@ -8,6 +9,7 @@
 
 #include "platform/Messages.h"
 #include "tests/exchange/ExchangeFixture.h"
+#include "widgets/umEdit.h"
 
 namespace {
 
@@ -28,10 +30,6 @@ QTreeWidgetItem* NodeNamed(const QString& caption) {
     for (QTreeWidgetItem* n : ParsFrm->Nodes())
         if (n->text(0) == caption) return n;
     return nullptr;
-}
-
-template <class T> constexpr bool HasRefreshCountryCodes(T* m) {
-    return requires { m->RefreshCountryCodes(); };
 }
 
 bool XmlLintPasses(const QString& file, QString* output) {
@@ -198,6 +196,39 @@ TEST_F(Files, AnUncheckedSectionLeavesTheFileWithItsGroups) {
     EXPECT_TRUE(XmlLintPasses(file, &lint)) << lint.toStdString();
 }
 
+// Upload shows the statistics on their page; File Save takes the options
+// the page's lists show.
+TEST_F(Files, StatisticsReachTheirPageAndComeBackFromItsLists) {
+    QByteArray options(20, char(0xFF));
+    options[0] = char(0x03);
+    options[1] = char(0x0A);
+    QByteArray counters(60, char(0));
+    counters[1] = char(0x01);                                          // slot 1: 00 01 00
+    counters.replace(57, 3, QByteArray::fromHex("011170"));            // slot 20: 70000
+    ASSERT_TRUE(sim.SetMemory(0x07EA, options));
+    ASSERT_TRUE(sim.SetMemory(0x0800, counters));
+    UploadAll();
+    EXPECT_EQ(m->ComboBox[70]->currentText(), "Coins channel 3");
+    EXPECT_EQ(m->ComboBox[71]->currentText(), "Coins channel 10");
+    EXPECT_EQ(m->ComboBox[72]->currentText(), "Not used");
+    EXPECT_EQ(m->umNumberEdit[209]->Value(), 256);
+    EXPECT_EQ(m->umNumberEdit[210]->Value(), 0);
+    EXPECT_EQ(m->umNumberEdit[228]->Value(), 70000);
+
+    QComboBox* slot3 = m->ComboBox[72];
+    const int chosen = slot3->findText(QStringLiteral("Coins channel 5"));
+    ASSERT_GE(chosen, 0);
+    slot3->setCurrentIndex(chosen);
+    emit slot3->activated(chosen);
+    const QString file = Path(QStringLiteral("stats.xml"));
+    Save(file);
+    const QByteArray saved = ReadAll(file);
+    EXPECT_TRUE(saved.contains("address=\"0x07EA\" length=\"1\">03<"));
+    EXPECT_TRUE(saved.contains("address=\"0x07EB\" length=\"1\">0A<"));
+    EXPECT_TRUE(saved.contains("address=\"0x07EC\" length=\"1\">05<"));
+    EXPECT_EQ(m->StatChangedMask, 0x04);
+}
+
 TEST_F(Files, ThroughAFileToABlankSelector) {
     UploadAll();
     const QList<QByteArray> rows = ChannelRows();
@@ -207,7 +238,6 @@ TEST_F(Files, ThroughAFileToABlankSelector) {
     // as the three country lists show them, which the country-code panel's
     // refresh sets.
     QStringList image = ImageTexts();
-    if (!HasRefreshCountryCodes(m)) image.removeLast();
     QString lint;
     EXPECT_TRUE(XmlLintPasses(file, &lint)) << lint.toStdString();
 
@@ -220,9 +250,7 @@ TEST_F(Files, ThroughAFileToABlankSelector) {
     m->SectionsMask = 0;
     Open(file);
     EXPECT_EQ(ChannelRows(), rows);
-    QStringList opened = ImageTexts();
-    if (!HasRefreshCountryCodes(m)) opened.removeLast();
-    EXPECT_EQ(opened, image);
+    EXPECT_EQ(ImageTexts(), image);
     EXPECT_EQ(m->SectionsMask, 0x0F);
 
     answers.Then(ChooserOk());
@@ -230,6 +258,8 @@ TEST_F(Files, ThroughAFileToABlankSelector) {
     EXPECT_EQ(MessageScript::Last(), Text(192));
     EXPECT_EQ(other1.Memory().mid(0, 0x100).toHex(), sim.Memory().mid(0, 0x100).toHex());
     EXPECT_EQ(other1.Memory().mid(0x140, 0x60).toHex(), sim.Memory().mid(0x140, 0x60).toHex());
+    // The country codes 0x07B2-0x07B9, through the file and the three lists.
+    EXPECT_EQ(other1.Memory().mid(0x1B2, 8).toHex(), sim.Memory().mid(0x1B2, 8).toHex());
     EXPECT_EQ(other1.StoreCount(), 1);
 }
 

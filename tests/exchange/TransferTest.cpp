@@ -16,15 +16,6 @@ bool IsStore(const QByteArray& f) {
     return f.size() == 6 && quint8(f[3]) == 255 && quint8(f[4]) == 3;
 }
 
-// The statistics tab's read-back and the country-code panel's refresh
-// exist once the main window has them.
-template <class T> constexpr bool HasReadStatistics(T* m) {
-    return requires { m->ReadStatistics(); };
-}
-template <class T> constexpr bool HasRefreshCountryCodes(T* m) {
-    return requires { m->RefreshCountryCodes(); };
-}
-
 } // namespace
 
 class Transfer : public ExchangeTest {
@@ -110,13 +101,11 @@ TEST_F(Transfer, DownloadThatFailsAfterTheOptionsReadsTheStatisticsBack) {
     for (const auto& w : writes)
         options += w.first >= 0x07EA && w.first <= 0x07FD;
     EXPECT_EQ(options, 20);
-    if constexpr (HasReadStatistics(static_cast<TMainFrm*>(nullptr))) {
-        // Both statistics blocks are read after the failed write.
-        const auto reads = Blocks(2);
-        ASSERT_GE(reads.size(), 2);
-        EXPECT_EQ(reads[reads.size() - 2].first, 0x07EA);
-        EXPECT_EQ(reads.last().first, 0x0800);
-    }
+    // Both statistics blocks are read after the failed write.
+    const auto reads = Blocks(2);
+    ASSERT_GE(reads.size(), 2);
+    EXPECT_EQ(reads[reads.size() - 2].first, 0x07EA);
+    EXPECT_EQ(reads.last().first, 0x0800);
     EXPECT_EQ(MessageScript::Shown(), QStringList{Text(131)});
     EXPECT_EQ(sim.StoreCount(), 0);
     EXPECT_EQ(Count(QStringLiteral("1")), 0);
@@ -211,12 +200,12 @@ TEST_F(Transfer, UploadThenDownloadLeavesTheMemoryByteForByte) {
     EXPECT_EQ(Differences(before, after, 0x0600, 0x06FF), QStringList());
     EXPECT_EQ(Differences(before, after, 0x0740, 0x079F), QStringList());
     EXPECT_EQ(Differences(before, after, 0x07EA, 0x083F), QStringList());
-    // The configuration goes through the Configuration page, which shows
-    // some fields of the example only in its own form (and the country
-    // codes through the three country lists).
-    constexpr bool lists = HasRefreshCountryCodes(static_cast<TMainFrm*>(nullptr));
+    // The country codes come back through the three country lists.
+    EXPECT_EQ(Differences(before, after, 0x07B2, 0x07B9), QStringList());
+    // The rest of the configuration goes through the Configuration page,
+    // which shows some fields of the example only in its own form.
     const QStringList config = Differences(before, after, 0x0700, 0x073F) +
-                               Differences(before, after, 0x07A0, lists ? 0x07B9 : 0x07B1);
+                               Differences(before, after, 0x07A0, 0x07B1);
     RecordProperty("configuration_normalised", config.join(QStringLiteral(", ")).toStdString());
 
     // What the page shows goes out unchanged: a second round trip changes
