@@ -12,6 +12,7 @@
 void TMainFrm::ConnectToolLaunchers() {
     connect(SpeedButton1, &QToolButton::clicked, this, Guarded([this] { SpeedButton1Click(); }));
     connect(SpeedButton2, &QToolButton::clicked, this, Guarded([this] { SpeedButton2Click(); }));
+    connect(SpeedButton8, &QToolButton::clicked, this, Guarded([this] { SpeedButton8Click(); }));
 }
 
 void TMainFrm::SpeedButton1Click() {
@@ -25,6 +26,13 @@ void TMainFrm::SpeedButton1Click() {
         if (r != 0) return; // 2: refused, already reported
     }
     if (CprgFrm) CprgFrm->exec();
+}
+
+// The counters may have been erased: they are read again in every case, also
+// when the selector was not found (the read reports its own failure).
+void TMainFrm::SpeedButton8Click() {
+    if (IdentifySelector() && ErFrm) ErFrm->exec();
+    ReadStatistics();
 }
 
 void TMainFrm::SpeedButton2Click() {

@@ -1,8 +1,9 @@
-// The tool-bar launchers of coin programming, firmware upgrade and Exit.
+// The tool-bar launchers of coin programming, erase, firmware upgrade and Exit.
 #include <QKeyEvent>
 #include <QToolButton>
 
 #include "ToolsFixture.h"
+#include "widgets/umEdit.h"
 
 namespace {
 // The record the simulated selector holds in channel n (its sorter path n mod 9).
@@ -74,6 +75,37 @@ TEST_F(LauncherTest, CoinsProgReadsEveryChannelThenOpensTheWindow) {
     // Channel 1 (flag byte 0x11: disabled) is taken as a free channel.
     EXPECT_TRUE(MessageScript::Shown().isEmpty());
     EXPECT_TRUE(sim.CoinsAccepted());
+}
+
+TEST_F(LauncherTest, EraseWithoutASelectorOpensNothingAndTheStatisticsReadReports) {
+    sim.InjectFault(SimFault::NoAnswer, true);
+    ModalProbe probe;
+    probe.Arm(ErFrm, [] { return true; }, [] { ErFrm->Button2Click(); });
+    m->SpeedButton8Click();
+    Spin(100);
+    EXPECT_FALSE(probe.shown);
+    EXPECT_EQ(MessageScript::Shown(), QStringList{"Reading error"});
+}
+
+TEST_F(LauncherTest, EraseShowsTheWindowThenReadsTheStatistics) {
+    QByteArray counters(60, char(0));
+    counters[2] = char(0x01); // slot 1: 00 00 01
+    counters[4] = char(0x01); // slot 2: 00 01 00
+    sim.SetMemory(0x0800, counters);
+    m->umNumberEdit[209]->SetValue(7);
+    m->umNumberEdit[210]->SetValue(7);
+    bool readBeforeClose = false;
+    ModalProbe probe;
+    probe.Arm(ErFrm, [] { return true; }, [&] {
+        readBeforeClose = Count("255/2") > 1;
+        ErFrm->Button2Click();
+    });
+    m->SpeedButton8->click(); // as the tool bar runs it
+    EXPECT_TRUE(probe.shown);
+    EXPECT_FALSE(readBeforeClose) << "the statistics are read after the window closes";
+    EXPECT_EQ(m->umNumberEdit[209]->Value(), 1);
+    EXPECT_EQ(m->umNumberEdit[210]->Value(), 256);
+    EXPECT_TRUE(MessageScript::Shown().isEmpty());
 }
 
 TEST_F(LauncherTest, UpgradeOpensTheWindowAtOnce) {

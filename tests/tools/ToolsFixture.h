@@ -48,12 +48,19 @@ struct ModalProbe {
 };
 
 // Sets *closed when the watched window gets a close event that it accepts.
+// The flag lives in the test's body: ToolTest's TearDown removes every spy, so
+// that a later close of the same window writes nowhere.
 class TCloseSpy : public QObject {
 public:
     TCloseSpy(QObject* parent, bool* closed) : QObject(parent), m_closed(closed) {}
     bool eventFilter(QObject*, QEvent* e) override {
         if (e->type() == QEvent::Close) *m_closed = true;
         return false;
+    }
+    static void RemoveAll(QObject* watched) {
+        const QObjectList children = watched->children(); // a copy: deleting changes the list
+        for (QObject* child : children)
+            if (auto* spy = dynamic_cast<TCloseSpy*>(child)) delete spy;
     }
 
 private:
@@ -70,6 +77,8 @@ protected:
     }
     void TearDown() override {
         CprgFrm->Timer1->stop();
+        for (QObject* w : std::initializer_list<QObject*>{MainFrm, CprgFrm, DwnlFrm, ErFrm})
+            TCloseSpy::RemoveAll(w);
         SimTest::TearDown();
     }
     // Channel n of the selector's working memory.
