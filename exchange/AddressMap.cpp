@@ -61,9 +61,9 @@ void TMainFrm::screen_2_xml() {
             WriteItem(it.Address, ParameterDigits(params, it.Index).toLatin1(), 2);
         // The codes that the three country lists show, and ".." as the fourth.
         const TSettingsFile settings(JoinDirFile(ProgramDir, QStringLiteral("qv36.ini")));
-        const QString codes = ChosenCountryCodes(
-            settings, {ComboBox[90]->currentText(), ComboBox[91]->currentText(),
-                       ComboBox[92]->currentText()});
+        const QString codes =
+            ChosenCountryCodes(settings, {ComboBox[90]->currentText(), ComboBox[91]->currentText(),
+                                          ComboBox[92]->currentText()});
         WriteItem(0x07B2, CountryCodesToHex(codes), 2);
     }
     if (mask & SectionStatistics) {
