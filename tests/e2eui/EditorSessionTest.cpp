@@ -3,7 +3,9 @@
 // checked on the simulated selector's memory and in the files.
 #include "ProgramFixture.h"
 
+#include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 namespace e2e {
 namespace {
@@ -91,8 +93,8 @@ protected:
     // Waits for the section chooser with its caption, pictures it and
     // answers OK (its default button).
     void AcceptChooser(const QString& caption, const QString& shot) {
-        const QString chooser =
-            user->WaitWindow(QLatin1Char('^') + QRegularExpression::escape(caption) + QLatin1Char('$'));
+        const QString chooser = user->WaitWindow(
+            QLatin1Char('^') + QRegularExpression::escape(caption) + QLatin1Char('$'));
         ASSERT_FALSE(chooser.isEmpty()) << "no chooser \"" << caption.toStdString() << "\"";
         Shot(shot);
         user->Key(chooser, {QStringLiteral("Return")});
@@ -137,8 +139,8 @@ protected:
 
     void Upload() {
         Press(Tool::Upload);
-        ASSERT_NO_FATAL_FAILURE(
-            AcceptChooser(QStringLiteral("Upload from coin selector"), QStringLiteral("e2e/upload-chooser")));
+        ASSERT_NO_FATAL_FAILURE(AcceptChooser(QStringLiteral("Upload from coin selector"),
+                                              QStringLiteral("e2e/upload-chooser")));
         Answer(); // "Operation finished"
     }
 
@@ -147,6 +149,18 @@ protected:
         ASSERT_NO_FATAL_FAILURE(AcceptChooser(QStringLiteral("Download to coin selector"),
                                               QStringLiteral("e2e/download-chooser")));
         Answer(); // "Operation finished"
+    }
+
+    // File Save with every section chosen, under the typed name; waits for
+    // the written file (`written`, when it differs from the typed name).
+    void Save(const QString& typed, const QString& shot, QString written = QString()) {
+        if (written.isEmpty()) written = typed;
+        Press(Tool::FileSave);
+        ASSERT_NO_FATAL_FAILURE(AcceptChooser(QStringLiteral("Select sections for saving"),
+                                              shot + QStringLiteral("-chooser")));
+        ASSERT_NO_FATAL_FAILURE(ChooseFile(typed, shot + QStringLiteral("-dialog")));
+        ASSERT_TRUE(WaitFor([&] { return QFileInfo(written).size() > 0; }, 15000))
+            << "no file " << written.toStdString();
     }
 
     // Waits until the selector's stored memory differs from `before`.
@@ -165,11 +179,11 @@ protected:
 };
 
 // Places on the pages (page coordinates).
-constexpr int kChannel1Am1X = 67, kChannel1Am1Y = 71;    // value of AM1, channel 1
-constexpr int kChannel1Am1TolX = 107, kChannel1Am1TolY = 71; // its tolerance
-constexpr int kChannel1FakeX = 598, kChannel1FakeY = 81; // "Fake" box, channel 1
-constexpr int kEditBoxX = 326, kEditBoxY = 33;           // "Edit"
-constexpr int kOutput3ListX = 18, kOutput3ListY = 161;   // function list of Output 3
+constexpr int kChannel1Am1X = 67, kChannel1Am1Y = 71;           // value of AM1, channel 1
+constexpr int kChannel1Am1TolX = 107, kChannel1Am1TolY = 71;    // its tolerance
+constexpr int kChannel1FakeX = 598, kChannel1FakeY = 81;        // "Fake" box, channel 1
+constexpr int kEditBoxX = 326, kEditBoxY = 33;                  // "Edit"
+constexpr int kOutput3ListX = 18, kOutput3ListY = 161;          // function list of Output 3
 constexpr int kOutput3Channel1X = 511, kOutput3Channel1Y = 162; // its box of channel 1
 
 TEST_F(EditorSession, UploadShowsTheSelectorAndDownloadStoresTheEdits) {
@@ -210,6 +224,110 @@ TEST_F(EditorSession, UploadShowsTheSelectorAndDownloadStoresTheEdits) {
     expected.replace(0x0710 - kMemoryStart, 8, QByteArray::fromHex("01000100FFFF0A0A"));
     EXPECT_EQ(Differences(expected, stored).toStdString(), "");
     Shot(QStringLiteral("e2e/downloaded"));
+}
+
+// The hex text of a block of the selector's memory, as the files hold it.
+QByteArray HexAt(const QByteArray& memory, int address, int length) {
+    return memory.mid(address - kMemoryStart, length).toHex().toUpper();
+}
+
+bool ValidXml(const QString& path, QString* why) {
+    if (QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty()) return true;
+    QProcess lint;
+    lint.setProcessChannelMode(QProcess::MergedChannels);
+    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
+    if (!lint.waitForFinished(30000)) return false;
+    *why = QString::fromLocal8Bit(lint.readAll());
+    return lint.exitStatus() == QProcess::NormalExit && lint.exitCode() == 0;
+}
+
+TEST_F(EditorSession, SavedFileOpensBackWhatWasSaved) {
+    ASSERT_NO_FATAL_FAILURE(StartSession());
+    ASSERT_NO_FATAL_FAILURE(Upload());
+    const QByteArray memory = SelectorMemory();
+
+    const QString saved = Path(QStringLiteral("session.xml"));
+    ASSERT_NO_FATAL_FAILURE(Save(saved, QStringLiteral("e2e/save")));
+    const QByteArray file = ReadAll(saved);
+    QString why;
+    EXPECT_TRUE(ValidXml(saved, &why)) << why.toStdString();
+    EXPECT_TRUE(file.contains("<MachineData>\r\n"));
+    EXPECT_TRUE(file.contains("address=\"0x0600\" length=\"16\">" + HexAt(memory, 0x0600, 16) +
+                              "</Data>\r\n"));
+    EXPECT_TRUE(
+        file.contains("address=\"0x0708\" length=\"8\">" + HexAt(memory, 0x0708, 8) + "</Data>"));
+    EXPECT_TRUE(file.contains("address=\"0x07EC\" length=\"1\">03</Data>"));
+
+    // A change on the screen, then the saved file opened again.
+    Show(Page::Channels1);
+    TypeInto(kChannel1Am1X, kChannel1Am1Y, QStringLiteral("200"));
+    Shot(QStringLiteral("e2e/changed-before-open"));
+    // The change is on the screen: a save holds it.
+    const QString changed = Path(QStringLiteral("changed.xml"));
+    ASSERT_NO_FATAL_FAILURE(Save(changed, QStringLiteral("e2e/save-changed")));
+    EXPECT_TRUE(ReadAll(changed).contains(">C8" + HexAt(memory, 0x0601, 15) + "</Data>"));
+    Press(Tool::FileOpen);
+    ASSERT_NO_FATAL_FAILURE(ChooseFile(saved, QStringLiteral("e2e/open-dialog")));
+    ASSERT_NO_FATAL_FAILURE(AcceptChooser(QStringLiteral("Select sections for loading"),
+                                          QStringLiteral("e2e/open-chooser")));
+    Shot(QStringLiteral("e2e/opened"));
+    EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("temporary.xml"))));
+
+    // The screen holds the saved configuration again: saving it once more
+    // gives the same file.
+    // A name without extension is saved with ".xml".
+    ASSERT_NO_FATAL_FAILURE(Save(Path(QStringLiteral("again")), QStringLiteral("e2e/save-again"),
+                                 Path(QStringLiteral("again.xml"))));
+    EXPECT_EQ(ReadAll(Path(QStringLiteral("again.xml"))), file);
+    EXPECT_EQ(program.state(), QProcess::Running);
+}
+
+// Places on the Statistics page.
+constexpr int kExportX = 353, kReadX = 471, kWriteX = 589, kButtonsY = 365;
+constexpr int kSlot3ListX = 165, kSlot3ListY = 105;
+
+TEST_F(EditorSession, StatisticsReadWriteAndExport) {
+    ASSERT_NO_FATAL_FAILURE(StartSession());
+    const QByteArray original = SelectorMemory();
+    Show(Page::Statistics);
+    ClickOnPage(kReadX, kButtonsY);
+    const QString counterRead = QStringLiteral("020401FF0208003C");
+    ASSERT_TRUE(WaitFor([&] { return Frames().filter(counterRead).size() == 1; }, 30000));
+    QThread::msleep(300);
+    Shot(QStringLiteral("e2e/statistics-read"));
+
+    // Slot 3 counts the coins of channel 4 from now on.
+    ChooseInList(kSlot3ListX, kSlot3ListY, 1);
+    Shot(QStringLiteral("e2e/statistics-changed"));
+    const int before = int(Frames().size());
+    ClickOnPage(kWriteX, kButtonsY);
+    Answer(); // "Operation finished"
+    const QStringList written = Frames().mid(before);
+    // All twenty options, the erase of slot 3 alone, the store.
+    EXPECT_EQ(written.filter(QRegularExpression(QStringLiteral("^021701FF0307EA"))).size(), 1);
+    QStringList erased;
+    for (const QString& f : written.filter(QRegularExpression(QStringLiteral("^020401FF0308"))))
+        erased << f.left(16);
+    EXPECT_EQ(erased.join(QLatin1Char(' ')).toStdString(), "020401FF03080601");
+    QByteArray expected = original;
+    expected[0x07EC - kMemoryStart] = 0x04;
+    expected[0x0806 - kMemoryStart] = 0x01; // the erase request, as the simulator keeps it
+    EXPECT_EQ(Differences(expected, StoredAfter(original)).toStdString(), "");
+    // The values read again after the store.
+    EXPECT_EQ(Frames().mid(before).filter(counterRead).size(), 1);
+
+    ClickOnPage(kExportX, kButtonsY);
+    const QString workbook = Path(QStringLiteral("statistics.xls"));
+    ASSERT_NO_FATAL_FAILURE(ChooseFile(workbook, QStringLiteral("e2e/export-dialog")));
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo(workbook).size() > 26; }, 15000));
+    const QByteArray xls = ReadAll(workbook);
+    // BOF of a worksheet, DIMENSIONS, ..., EOF.
+    EXPECT_TRUE(
+        xls.startsWith(QByteArray::fromHex("09080600000010000000000008000000E80300006400")));
+    EXPECT_TRUE(xls.endsWith(QByteArray::fromHex("0A000000")));
+    EXPECT_TRUE(xls.contains("QV36-STD"));
+    EXPECT_TRUE(xls.contains("Coins channel 4"));
+    Shot(QStringLiteral("e2e/statistics-exported"));
 }
 
 } // namespace
