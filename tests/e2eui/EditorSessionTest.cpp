@@ -92,10 +92,14 @@ protected:
 
     // Waits for the section chooser with its caption, pictures it and
     // answers OK (its default button).
-    void AcceptChooser(const QString& caption, const QString& shot) {
+    // `clicks` are places in the chooser clicked first (state pictures).
+    void AcceptChooser(const QString& caption, const QString& shot,
+                       const QList<QPoint>& clicks = {}) {
         const QString chooser = user->WaitWindow(
             QLatin1Char('^') + QRegularExpression::escape(caption) + QLatin1Char('$'));
         ASSERT_FALSE(chooser.isEmpty()) << "no chooser \"" << caption.toStdString() << "\"";
+        for (const QPoint& p : clicks)
+            user->Click(chooser, p.x(), p.y());
         Shot(shot);
         user->Key(chooser, {QStringLiteral("Return")});
         ASSERT_TRUE(user->WaitGone(QRegularExpression::escape(caption)))
@@ -153,11 +157,12 @@ protected:
 
     // File Save with every section chosen, under the typed name; waits for
     // the written file (`written`, when it differs from the typed name).
-    void Save(const QString& typed, const QString& shot, QString written = QString()) {
+    void Save(const QString& typed, const QString& shot, QString written = QString(),
+              const QList<QPoint>& chooserClicks = {}) {
         if (written.isEmpty()) written = typed;
         Press(Tool::FileSave);
         ASSERT_NO_FATAL_FAILURE(AcceptChooser(QStringLiteral("Select sections for saving"),
-                                              shot + QStringLiteral("-chooser")));
+                                              shot + QStringLiteral("-chooser"), chooserClicks));
         ASSERT_NO_FATAL_FAILURE(ChooseFile(typed, shot + QStringLiteral("-dialog")));
         ASSERT_TRUE(WaitFor([&] { return QFileInfo(written).size() > 0; }, 15000))
             << "no file " << written.toStdString();
@@ -241,6 +246,9 @@ bool ValidXml(const QString& path, QString* why) {
     return lint.exitStatus() == QProcess::NormalExit && lint.exitCode() == 0;
 }
 
+// The state picture of the "Coin channels" node in the section chooser.
+const QPoint kChooserChannelsBox(60, 35);
+
 TEST_F(EditorSession, SavedFileOpensBackWhatWasSaved) {
     ASSERT_NO_FATAL_FAILURE(StartSession());
     ASSERT_NO_FATAL_FAILURE(Upload());
@@ -279,6 +287,18 @@ TEST_F(EditorSession, SavedFileOpensBackWhatWasSaved) {
     ASSERT_NO_FATAL_FAILURE(Save(Path(QStringLiteral("again")), QStringLiteral("e2e/save-again"),
                                  Path(QStringLiteral("again.xml"))));
     EXPECT_EQ(ReadAll(Path(QStringLiteral("again.xml"))), file);
+
+    // The coin channels unticked in the chooser: their lines and their group
+    // are left out, the rest is saved as before.
+    const QString noChannels = Path(QStringLiteral("no-channels.xml"));
+    ASSERT_NO_FATAL_FAILURE(
+        Save(noChannels, QStringLiteral("e2e/save-no-channels"), QString(), {kChooserChannelsBox}));
+    const QByteArray partial = ReadAll(noChannels);
+    EXPECT_FALSE(partial.contains("Coin channels"));
+    EXPECT_FALSE(partial.contains("0x06"));
+    EXPECT_TRUE(partial.contains("address=\"0x0708\" length=\"8\">" + HexAt(memory, 0x0708, 8) +
+                                 "</Data>"));
+    EXPECT_TRUE(ValidXml(noChannels, &why)) << why.toStdString();
     EXPECT_EQ(program.state(), QProcess::Running);
 }
 
