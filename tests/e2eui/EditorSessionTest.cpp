@@ -90,9 +90,9 @@ protected:
     }
     void ClickOnPage(int x, int y) { user->Click(main, OnPage(x, y).x(), OnPage(x, y).y()); }
 
-    // Waits for the section chooser with its caption, pictures it and
-    // answers OK (its default button).
-    // `clicks` are places in the chooser clicked first (state pictures).
+    // Waits for the section chooser with its caption, clicks the places
+    // `clicks` in it (state pictures), pictures it and answers OK (its
+    // default button).
     void AcceptChooser(const QString& caption, const QString& shot,
                        const QList<QPoint>& clicks = {}) {
         const QString chooser = user->WaitWindow(
