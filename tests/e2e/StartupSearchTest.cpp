@@ -9,19 +9,9 @@
 #include <QThread>
 
 #include "platform/IniFile.core.h"
+#include "support/WaitFor.h"
 
 namespace {
-
-// Waits until pred() holds or ms milliseconds have passed.
-template <class Pred> bool WaitFor(Pred pred, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!pred()) {
-        if (t.elapsed() > ms) return false;
-        QThread::msleep(50);
-    }
-    return true;
-}
 
 QStringList ReadLines(const QString& path) {
     QFile f(path);

@@ -3,6 +3,8 @@
 // selector-sim on a pseudo-terminal, shown on a virtual display.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+
 #include "UiDriver.h"
 #include "platform/IniFile.core.h"
 
@@ -85,9 +87,9 @@ protected:
     QString FrameLog() const { return dir.filePath(QStringLiteral("frames.log")); }
     QString Path(const QString& name) const { return dir.filePath(name); }
     void Shot(const QString& name) const {
-        const QString folder = QStringLiteral(QV_BINARY_DIR "/screenshots");
-        QDir().mkpath(folder);
-        user->Screenshot(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+        const QString path = QStringLiteral(QV_BINARY_DIR "/screenshots/") + name + QStringLiteral(".png");
+        QDir().mkpath(QFileInfo(path).path());
+        user->Screenshot(path);
     }
 
     QTemporaryDir dir;
@@ -104,5 +106,14 @@ enum class Tool { FileOpen = 0, FileSave, Upload, Download, Erase, CoinsProg, Up
                   FactoryTest, Search };
 inline QPoint ToolButton(Tool tool) { return QPoint(12 + 82 * int(tool) + 39, 79 + 40); }
 inline QPoint ExitButton() { return QPoint(938 - 12 - 39, 79 + 40); }
+
+// The notebook's tabs (centre of each) and a place on a page, given in the
+// page's own coordinates, in the main window.
+enum class Page { Configuration = 0, Channels1, Channels2, Statistics, CommLog, About };
+inline QPoint PageTab(Page page) {
+    static const int x[] = {52, 162, 273, 369, 453, 528};
+    return QPoint(x[int(page)], 170);
+}
+inline QPoint OnPage(int x, int y) { return QPoint(x + 1, y + 181); }
 
 } // namespace e2e

@@ -5,7 +5,6 @@
 // reached at their fixed places in their windows.
 #include <QDir>
 #include <QPoint>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -16,17 +15,9 @@
 
 #include <optional>
 
-namespace e2e {
+#include "support/WaitFor.h"
 
-template <class Pred> bool WaitFor(Pred pred, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!pred()) {
-        if (t.elapsed() > ms) return false;
-        QThread::msleep(50);
-    }
-    return true;
-}
+namespace e2e {
 
 inline bool ToolsPresent() {
     return !QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() &&
@@ -131,6 +122,12 @@ public:
     void Type(const QString& window, const QString& text) const {
         Xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
         Xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
+        QThread::msleep(150);
+    }
+    // Keys to whatever has the keyboard now (an open drop-down list).
+    void KeyToFocus(const QStringList& keys) const {
+        Xdo(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60")} +
+            keys);
         QThread::msleep(150);
     }
     // Takes a picture of the whole screen (ImageMagick's import, when there).
