@@ -43,18 +43,6 @@ int WidestLine(const QFontMetrics& fm, const QString& text) {
     return widest;
 }
 
-// One step smaller; false when the font is as small as captions go.
-bool Smaller(QFont& f) {
-    if (f.pointSizeF() > 0) {
-        if (f.pointSizeF() <= 6.0) return false;
-        f.setPointSizeF(f.pointSizeF() - 0.5);
-        return true;
-    }
-    if (f.pixelSize() <= 8) return false;
-    f.setPixelSize(f.pixelSize() - 1);
-    return true;
-}
-
 bool Holds(QLayout* layout, QWidget* w) {
     for (int i = 0; i < layout->count(); ++i) {
         QLayoutItem* item = layout->itemAt(i);
@@ -126,7 +114,7 @@ bool FitLabel(QLabel* l, const QString& text) {
                 }
             }
         }
-    } while (Smaller(f));
+    } while (SmallerCaptionFont(f));
     return false;
 }
 
@@ -149,7 +137,7 @@ void Fit(QWidget* w) {
         for (QObject* o : w->children())
             if (auto* child = qobject_cast<QWidget*>(o)) kept << qMakePair(child, child->font());
     QFont f = w->font();
-    while (QFontMetrics(f).horizontalAdvance(text) > room && Smaller(f)) {
+    while (QFontMetrics(f).horizontalAdvance(text) > room && SmallerCaptionFont(f)) {
     }
     w->setFont(f);
     for (auto [child, font] : kept) {
@@ -165,6 +153,17 @@ void Fit(QWidget* w) {
 }
 
 } // namespace
+
+bool SmallerCaptionFont(QFont& f) {
+    if (f.pointSizeF() > 0) {
+        if (f.pointSizeF() <= 6.0) return false;
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+        return true;
+    }
+    if (f.pixelSize() <= 8) return false;
+    f.setPixelSize(f.pixelSize() - 1);
+    return true;
+}
 
 bool CaptionWidths(QWidget* w, int& needed, int& room) {
     const QString text = CaptionOf(w);
