@@ -130,6 +130,28 @@ void Fit(QWidget* w) {
     }
     const int room = Room(w) - Extra(w);
     if (QFontMetrics(w->font()).horizontalAdvance(text) <= room) return;
+    // A tool button takes a slightly smaller font, else, when it is tall
+    // enough for two lines under its picture, breaks its caption at the blank
+    // nearest the middle.
+    if (auto* b = qobject_cast<QToolButton*>(w)) {
+        QFont f = b->font();
+        const qreal least = f.pointSizeF() - 1.0;
+        while (QFontMetrics(f).horizontalAdvance(text) > room && f.pointSizeF() > least &&
+               SmallerCaptionFont(f)) {
+        }
+        if (QFontMetrics(f).horizontalAdvance(text) <= room) {
+            b->setFont(f);
+            return;
+        }
+        const QString lines = CaptionOnTwoLines(text);
+        const QFontMetrics fm(b->font());
+        const int picture = b->icon().isNull() ? 0 : b->iconSize().height();
+        if (!lines.isEmpty() && WidestLine(fm, lines) <= room &&
+            picture + 2 * fm.height() + 8 <= b->height()) {
+            b->setText(lines);
+            return;
+        }
+    }
     // A smaller font on one line. A group box hands its font down to what it
     // holds, so its children keep the font they had.
     QList<QPair<QWidget*, QFont>> kept;
@@ -153,6 +175,17 @@ void Fit(QWidget* w) {
 }
 
 } // namespace
+
+QString CaptionOnTwoLines(const QString& caption) {
+    const QString text = caption.trimmed();
+    int best = -1;
+    for (int i = 0; i < text.size(); ++i)
+        if (text[i] == QLatin1Char(' ') &&
+            (best < 0 || qAbs(i - text.size() / 2) < qAbs(best - text.size() / 2)))
+            best = i;
+    if (best < 0) return QString();
+    return text.left(best) + QLatin1Char('\n') + text.mid(best + 1);
+}
 
 bool SmallerCaptionFont(QFont& f) {
     if (f.pointSizeF() > 0) {

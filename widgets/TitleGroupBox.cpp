@@ -14,18 +14,6 @@ constexpr int kTitleExtra = 16;
 // A one-line title gets this much smaller before it takes two lines.
 constexpr double kOneLineMinPoints = 7.0;
 
-// The title broken at the blank nearest its middle; empty when it has none.
-QString TwoLines(const QString& title) {
-    const QString text = title.trimmed();
-    int best = -1;
-    for (int i = 0; i < text.size(); ++i)
-        if (text[i] == QLatin1Char(' ') &&
-            (best < 0 || qAbs(i - text.size() / 2) < qAbs(best - text.size() / 2)))
-            best = i;
-    if (best < 0) return QString();
-    return text.left(best) + QLatin1Char('\n') + text.mid(best + 1);
-}
-
 int Widest(const QFontMetrics& fm, const QString& text) {
     int widest = 0;
     for (const QString& line : text.split(QLatin1Char('\n')))
@@ -69,7 +57,7 @@ void TTitleGroupBox::SetFittedTitle(const QString& text) {
         setTitleFont(f);
         return;
     }
-    const QString lines = TwoLines(text);
+    const QString lines = CaptionOnTwoLines(text);
     if (lines.isEmpty()) return; // one word: the caption fitting handles it
     f = own;
     while (Widest(QFontMetrics(f), lines) > room && SmallerCaptionFont(f)) {
