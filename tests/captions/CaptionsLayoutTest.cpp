@@ -119,6 +119,13 @@ TEST_P(CaptionsLayout, EveryWindowShowsItsCaptionsWhole) {
             CheckVisibleControls(window, cls, faults);
         }
     }
+    // The Configuration page with "Edit" ticked: the function lists and
+    // "Set as standard configuration" are shown too.
+    MainFrm->TabbedNotebook1->setCurrentIndex(0);
+    MainFrm->CheckBox163->click();
+    MainFrm->grab().save(folder + QStringLiteral("/TMainFrm-page0-edit.png"));
+    CheckVisibleControls(MainFrm, QStringLiteral("TMainFrm (Edit)"), faults);
+    MainFrm->CheckBox163->click();
     faults.removeDuplicates();
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
