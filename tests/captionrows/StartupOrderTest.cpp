@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolButton>
 #include <memory>
 
@@ -15,6 +16,7 @@
 #include "editor/MainFrm.h"
 #include "exchange/ParsFrm.h"
 #include "platform/IniFile.core.h"
+#include "platform/Messages.h"
 #include "support/ProgramFolder.h"
 #include "support/SimSelector.h"
 #include "widgets/ResourceLocalizer.core.h"
@@ -86,7 +88,12 @@ TEST_F(StartupOrder, SearchRunsBetweenThePresetAndTheTemplate) {
 
     const TIniFile settings(program.dir.filePath(QStringLiteral("qv36.ini")));
     const TIniFile io(program.dir.filePath(QStringLiteral("io.ini")));
-    // Steps 1 to 10 before the first request.
+    // Steps 1 to 10 before the first request; the resolution hint, when the
+    // screen is small, is the first box and already in English.
+    if (TMainFrm::ResolutionHintNeeded(m->screen()->size())) {
+        ASSERT_FALSE(MessageScript::Shown().isEmpty());
+        EXPECT_EQ(MessageScript::Shown().first(), TResourceLocalizer::LoadLocalizedString(1179));
+    }
     EXPECT_EQ(first.languageBase, 1000);
     EXPECT_EQ(first.searchCaption, TResourceLocalizer::LoadLocalizedString(1232));
     EXPECT_EQ(first.editCaption, TResourceLocalizer::LoadLocalizedString(1105));
