@@ -18,6 +18,7 @@
 #include "platform/Application.h"
 #include "platform/SpinEdit.h"
 #include "widgets/Line.h"
+#include "widgets/TitleGroupBox.h"
 
 namespace {
 
@@ -212,7 +213,7 @@ void TMainFrm::BuildConfigurationPage(QWidget* page) {
 
     // Common parameters.
     constexpr int kCommonX = 4 + kIoWidth + 4, kCommonW = 932 - kCommonX;
-    QGroupBox* common = group(page, 1, kCommonX, 2, kCommonW, 160, " Common parameters ");
+    QGroupBox* common = group(page, 1, kCommonX, 2, kCommonW, 152, " Common parameters ");
     constexpr int kColumn = 138, kParamLabelW = 86, kParamSpinW = 40;
     auto paramRow = [&](QWidget* parent, const ParameterControl& p, int x, int y) {
         label(parent, p.caption, x, y + 1, kParamLabelW, ParameterCaption(p.k));
@@ -240,7 +241,7 @@ void TMainFrm::BuildConfigurationPage(QWidget* page) {
                 if (on) RadioButton2Click();
             }));
 
-    QGroupBox* common2 = group(page, 11, kCommonX, 164, kCommonW, 66, " Common parameters ");
+    QGroupBox* common2 = group(page, 11, kCommonX, 156, kCommonW, 66, " Common parameters ");
     for (const ParameterControl& p : ParameterControlTable) {
         if (p.k == 11 || p.k == 12) {
             const int y = p.k == 11 ? 16 : 41;
@@ -249,21 +250,30 @@ void TMainFrm::BuildConfigurationPage(QWidget* page) {
         }
     }
 
-    // Fraud inhibit, autoprog and stop mode.
-    constexpr int kSmallY = 232, kSmallH = 78, kSmallW = (kCommonW - 8) / 3;
-    QGroupBox* fraud = group(page, 6, kCommonX, kSmallY, kSmallW, kSmallH, "Fraud inhibit");
+    // Fraud inhibit, autoprog and stop mode. Their titles may take two lines
+    // (TTitleGroupBox), and the autoprog box, which holds one label, is the
+    // widest for the longest title.
+    constexpr int kSmallY = 224, kSmallH = 86, kSmallW = 86;
+    constexpr int kAutoprogW = kCommonW - 8 - 2 * kSmallW;
+    auto smallGroup = [this](QWidget* parent, int n, int x, int w, const char* title) {
+        QGroupBox* g = PlaceN<TTitleGroupBox>(parent, "GroupBox", n, x, kSmallY, w, kSmallH);
+        g->setTitle(QString::fromLatin1(title));
+        GroupBox[size_t(n)] = g;
+        return g;
+    };
+    QGroupBox* fraud = smallGroup(page, 6, kCommonX, kSmallW, "Fraud inhibit");
     label(fraud, 47, 4, 19, 36, "Time");
-    spin(fraud, 17, 40, 18, 48, 0, 255);
-    label(fraud, 93, 6, 46, kSmallW - 10, "Disabled");
+    spin(fraud, 17, 40, 18, 44, 0, 255);
+    label(fraud, 93, 6, 44, kSmallW - 10, "Disabled")->setFixedHeight(18);
     QGroupBox* autoprog =
-        group(page, 8, kCommonX + kSmallW + 4, kSmallY, kSmallW, kSmallH, " Autoprog mode ");
-    label(autoprog, 159, 6, 19, kSmallW - 10, "Disabled");
+        smallGroup(page, 8, kCommonX + kSmallW + 4, kAutoprogW, " Autoprog mode ");
+    label(autoprog, 159, 6, 19, kAutoprogW - 10, "Disabled");
     QGroupBox* stop =
-        group(page, 9, kCommonX + 2 * (kSmallW + 4), kSmallY, kSmallW, kSmallH, " Stop mode ");
-    label(stop, 156, 6, 15, kSmallW - 10, "Disabled")->setFixedHeight(18);
-    label(stop, 86, 4, 35, 36, "Time");
-    spin(stop, 8, 40, 34, 48, 0, 255);
-    label(stop, 92, 6, 56, kSmallW - 10, "s")->setFixedHeight(18);
+        smallGroup(page, 9, kCommonX + kSmallW + kAutoprogW + 8, kSmallW, " Stop mode ");
+    label(stop, 156, 6, 17, kSmallW - 10, "Disabled")->setFixedHeight(16);
+    label(stop, 86, 4, 34, 36, "Time");
+    spin(stop, 8, 40, 33, 44, 0, 255);
+    label(stop, 92, 6, 56, kSmallW - 10, "s")->setFixedHeight(16);
 
     // Bottom panel: display, sorter, country codes, DIP switch mode, other settings.
     Panel129 = Place<QFrame>(page, "Panel129", 0, 314, 932, 92);

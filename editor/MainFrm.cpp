@@ -46,6 +46,7 @@
 #include "widgets/AMTrBmp.h"
 #include "widgets/Bitmaps.h"
 #include "widgets/ResourceLocalizer.core.h"
+#include "widgets/TitleGroupBox.h"
 
 TMainFrm* MainFrm = nullptr;
 QString ProgramVersion;
@@ -383,7 +384,9 @@ void TMainFrm::StartupSequence() {
     EnteredPin.clear();
     SkipPinCheck = 0;
 
-    // 11. The caption of "Set as standard configuration" runs over several lines.
+    // 11. The caption of "Set as standard configuration" runs over several
+    // lines, also when it is set again.
+    Button18->setProperty("multiLineStyle", true);
     WrapButtonCaption(Button18);
 
     // 12. File Open filter.
@@ -516,9 +519,13 @@ void TMainFrm::init_language() {
 
     // Configuration page.
     RadioGroup1->setTitle(LoadText(4));
-    GroupBox[6]->setTitle(LoadText(150));
-    GroupBox[8]->setTitle(LoadText(33));
-    GroupBox[9]->setTitle(LoadText(34));
+    // The small fraud inhibit, autoprog and stop mode boxes fit their titles.
+    for (const auto& [n, text] : {std::pair{6, 150}, std::pair{8, 33}, std::pair{9, 34}}) {
+        if (auto* box = qobject_cast<TTitleGroupBox*>(GroupBox[size_t(n)]))
+            box->SetFittedTitle(LoadText(text));
+        else
+            GroupBox[size_t(n)]->setTitle(LoadText(text));
+    }
     GroupBox[10]->setTitle(LoadText(103));
     GroupBox[1]->setTitle(LoadText(5));
     GroupBox[2]->setTitle(LoadText(11));
@@ -541,6 +548,7 @@ void TMainFrm::init_language() {
     Button8->setText(LoadText(44));
     Button9->setText(LoadText(45));
     Button18->setText(LoadText(318));
+    if (Button18->property("multiLineStyle").toBool()) WrapButtonCaption(Button18);
 
     // About page.
     Label[67]->setText(LoadText(28));

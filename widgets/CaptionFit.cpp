@@ -43,18 +43,6 @@ int WidestLine(const QFontMetrics& fm, const QString& text) {
     return widest;
 }
 
-// One step smaller; false when the font is as small as captions go.
-bool Smaller(QFont& f) {
-    if (f.pointSizeF() > 0) {
-        if (f.pointSizeF() <= 6.0) return false;
-        f.setPointSizeF(f.pointSizeF() - 0.5);
-        return true;
-    }
-    if (f.pixelSize() <= 8) return false;
-    f.setPixelSize(f.pixelSize() - 1);
-    return true;
-}
-
 bool Holds(QLayout* layout, QWidget* w) {
     for (int i = 0; i < layout->count(); ++i) {
         QLayoutItem* item = layout->itemAt(i);
@@ -126,7 +114,7 @@ bool FitLabel(QLabel* l, const QString& text) {
                 }
             }
         }
-    } while (Smaller(f));
+    } while (SmallerCaptionFont(f));
     return false;
 }
 
@@ -142,6 +130,28 @@ void Fit(QWidget* w) {
     }
     const int room = Room(w) - Extra(w);
     if (QFontMetrics(w->font()).horizontalAdvance(text) <= room) return;
+    // A tool button takes a slightly smaller font, else, when it is tall
+    // enough for two lines under its picture, breaks its caption at the blank
+    // nearest the middle.
+    if (auto* b = qobject_cast<QToolButton*>(w)) {
+        QFont f = b->font();
+        const qreal least = f.pointSizeF() - 1.0;
+        while (QFontMetrics(f).horizontalAdvance(text) > room && f.pointSizeF() > least &&
+               SmallerCaptionFont(f)) {
+        }
+        if (QFontMetrics(f).horizontalAdvance(text) <= room) {
+            b->setFont(f);
+            return;
+        }
+        const QString lines = CaptionOnTwoLines(text);
+        const QFontMetrics fm(b->font());
+        const int picture = b->icon().isNull() ? 0 : b->iconSize().height();
+        if (!lines.isEmpty() && WidestLine(fm, lines) <= room &&
+            picture + 2 * fm.height() + 8 <= b->height()) {
+            b->setText(lines);
+            return;
+        }
+    }
     // A smaller font on one line. A group box hands its font down to what it
     // holds, so its children keep the font they had.
     QList<QPair<QWidget*, QFont>> kept;
@@ -149,7 +159,7 @@ void Fit(QWidget* w) {
         for (QObject* o : w->children())
             if (auto* child = qobject_cast<QWidget*>(o)) kept << qMakePair(child, child->font());
     QFont f = w->font();
-    while (QFontMetrics(f).horizontalAdvance(text) > room && Smaller(f)) {
+    while (QFontMetrics(f).horizontalAdvance(text) > room && SmallerCaptionFont(f)) {
     }
     w->setFont(f);
     for (auto [child, font] : kept) {
@@ -165,6 +175,28 @@ void Fit(QWidget* w) {
 }
 
 } // namespace
+
+QString CaptionOnTwoLines(const QString& caption) {
+    const QString text = caption.trimmed();
+    int best = -1;
+    for (int i = 0; i < text.size(); ++i)
+        if (text[i] == QLatin1Char(' ') &&
+            (best < 0 || qAbs(i - text.size() / 2) < qAbs(best - text.size() / 2)))
+            best = i;
+    if (best < 0) return QString();
+    return text.left(best) + QLatin1Char('\n') + text.mid(best + 1);
+}
+
+bool SmallerCaptionFont(QFont& f) {
+    if (f.pointSizeF() > 0) {
+        if (f.pointSizeF() <= 6.0) return false;
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+        return true;
+    }
+    if (f.pixelSize() <= 8) return false;
+    f.setPixelSize(f.pixelSize() - 1);
+    return true;
+}
 
 bool CaptionWidths(QWidget* w, int& needed, int& room) {
     const QString text = CaptionOf(w);

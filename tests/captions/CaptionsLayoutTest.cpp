@@ -6,19 +6,15 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
-#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QToolButton>
 
 #include "editor/MainFrm.h"
-#include "editor/Program.h"
-#include "platform/ComPort.h"
-#include "platform/Messages.h"
+#include "support/ProgramFolder.h"
 #include "widgets/CaptionFit.h"
 #include "widgets/ResourceLocalizer.core.h"
 
@@ -88,30 +84,14 @@ void CheckVisibleControls(QWidget* window, const QString& cls, QStringList& faul
 class CaptionsLayout : public ::testing::TestWithParam<Language> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        oldDir = QDir::currentPath();
         // The example data files, so that the start-up shows the first
         // preset as the program does.
-        const QDir data(QStringLiteral(QV_SOURCE_DIR "/data"));
-        for (const QString& name : data.entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(data.filePath(name), dir.filePath(name)));
-        ASSERT_TRUE(QDir::setCurrent(dir.path()));
-        TComPort::SetPortListForTests(QStringList{});
-        MessageScript::Clear();
-        MessageScript::SetAutoAnswer(true);
-        windows = CreateAllWindows();
+        ASSERT_NO_FATAL_FAILURE(program.Begin());
+        windows = program.windows;
         MainFrm->FormActivate();
     }
-    void TearDown() override {
-        DestroyAllWindows();
-        QDir::setCurrent(oldDir);
-        TComPort::SetPortListForTests(std::nullopt);
-        MessageScript::SetAutoAnswer(false);
-        MessageScript::Clear();
-        LanguageBase = 1000;
-    }
-    QTemporaryDir dir;
-    QString oldDir;
+    void TearDown() override { program.End(); }
+    TProgramFolder program;
     QList<QWidget*> windows;
 };
 
@@ -139,6 +119,13 @@ TEST_P(CaptionsLayout, EveryWindowShowsItsCaptionsWhole) {
             CheckVisibleControls(window, cls, faults);
         }
     }
+    // The Configuration page with "Edit" ticked: the function lists and
+    // "Set as standard configuration" are shown too.
+    MainFrm->TabbedNotebook1->setCurrentIndex(0);
+    MainFrm->CheckBox163->click();
+    MainFrm->grab().save(folder + QStringLiteral("/TMainFrm-page0-edit.png"));
+    CheckVisibleControls(MainFrm, QStringLiteral("TMainFrm (Edit)"), faults);
+    MainFrm->CheckBox163->click();
     faults.removeDuplicates();
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
