@@ -92,9 +92,18 @@ protected:
         QThread::msleep(200);
     }
 
+    // Every visible window, named or not (a completion list has no name of
+    // its own that a search by name finds).
+    QStringList AllWindows() const {
+        const QString out = user->Xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                       QStringLiteral("--name"), QString()});
+        return out.isEmpty() ? QStringList() : out.split(QLatin1Char('\n'));
+    }
+
     // Answers a file dialog opened by the click: the path is typed into its
     // file name line and taken with Return. The completion list that typing
-    // opens is closed afterwards (Escape does nothing in the program's windows).
+    // opens (a window of its own) is closed first
+    // with Escape, which then goes to the list alone.
     void ChooseFile(const QString& window, QPoint button, const QString& path,
                     const QString& shot) {
         const QStringList before = user->Windows(QStringLiteral("."));
@@ -109,14 +118,33 @@ protected:
             20000))
             << "no file dialog came";
         QThread::msleep(800);
+        const QStringList withDialog = AllWindows();
+        // Whatever the name line holds from an earlier choice is replaced.
+        user->Key(dialog, {QStringLiteral("ctrl+a")});
         user->Type(dialog, path);
-        QThread::msleep(400);
+        QThread::msleep(600);
         Step(shot);
+        QStringList completion;
+        for (const QString& w : AllWindows())
+            if (!withDialog.contains(w)) completion << w;
+        if (!completion.isEmpty()) {
+            KeysToGrab({QStringLiteral("Escape")});
+            ASSERT_TRUE(WaitFor(
+                [&] {
+                    const QStringList now = AllWindows();
+                    for (const QString& w : completion)
+                        if (now.contains(w)) return false;
+                    return true;
+                },
+                10000))
+                << "the completion list stayed open";
+        }
+        ASSERT_TRUE(user->Windows(QStringLiteral(".")).contains(dialog))
+            << "the file dialog closed before the choice";
         user->Key(dialog, {QStringLiteral("Return")});
         ASSERT_TRUE(WaitFor(
             [&] { return !user->Windows(QStringLiteral(".")).contains(dialog); }, 10000))
             << "the file dialog stayed open";
-        KeysToGrab({QStringLiteral("Escape")});
     }
 
     // The whole screen as the user sees it at this step.
@@ -130,6 +158,14 @@ protected:
         const QString folder = QStringLiteral(QV_BINARY_DIR "/screenshots/e2e");
         QDir().mkpath(folder);
         return GrabWindow(*user, window, folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+
+    // Titles of the visible windows, for failure messages.
+    std::string Titles() const {
+        QStringList titles;
+        for (const QString& w : user->Windows(QStringLiteral(".")))
+            titles << user->Xdo({QStringLiteral("getwindowname"), w});
+        return titles.join(QStringLiteral(" | ")).toStdString();
     }
 
     QString MemoryOut() const { return Path(QStringLiteral("memory.out")); }
