@@ -84,6 +84,16 @@ protected:
         user->Click(window, place.x(), place.y());
     }
 
+    // A window that polls drops a click that comes while one of its requests
+    // waits; a click whose answer does not come is given again.
+    template <class Pred> bool ClickUntil(const QString& window, QPoint place, Pred done) const {
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            ClickAt(window, place);
+            if (WaitFor(done, 3000)) return true;
+        }
+        return false;
+    }
+
     // Keys to whatever holds the keyboard now (an open drop-down list grabs it).
     void KeysToGrab(const QStringList& keys) const {
         user->Xdo(QStringList{QStringLiteral("key"), QStringLiteral("--delay"),
@@ -98,6 +108,34 @@ protected:
         const QString out = user->Xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                        QStringLiteral("--name"), QString()});
         return out.isEmpty() ? QStringList() : out.split(QLatin1Char('\n'));
+    }
+
+    // Picks an item of a drop-down list: a click opens its list, the keys
+    // move to the item and Return takes it.
+    void ChooseFromList(const QString& window, QPoint list, const QStringList& keys) {
+        const QStringList before = AllWindows();
+        ClickAt(window, list);
+        QStringList popup;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                popup.clear();
+                for (const QString& w : AllWindows())
+                    if (!before.contains(w)) popup << w;
+                return !popup.isEmpty();
+            },
+            10000))
+            << "the list did not open";
+        QThread::msleep(400);
+        KeysToGrab(keys + QStringList{QStringLiteral("Return")});
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                const QStringList now = AllWindows();
+                for (const QString& w : popup)
+                    if (now.contains(w)) return false;
+                return true;
+            },
+            10000))
+            << "the list stayed open";
     }
 
     // Answers a file dialog opened by the click: the path is typed into its

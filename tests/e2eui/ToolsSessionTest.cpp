@@ -20,7 +20,12 @@ const QPoint kCoinsClose(732, 380);
 const QRect kSampleList(8, 122, 372, 272);
 
 TEST_F(ToolsSession, CoinProgrammingTeachesOneChannelFromSampleCoins) {
-    StartFound();
+    // Channel 3 holds an older coin that is taught again; the others are free.
+    QByteArray memory = BlankSimMemory();
+    PutSimMemory(memory, 0x0620, QByteArray::fromHex("5028A014400803030303030370021405"));
+    const QString image = MemoryImage(memory);
+    ASSERT_FALSE(image.isEmpty());
+    StartFound({QStringLiteral("--memory"), image});
     ASSERT_FALSE(HasFatalFailure());
     // Three samples are enough for this session: the list turns green at the third.
     TIniFile(Path(QStringLiteral("qv36.ini")))
@@ -38,11 +43,18 @@ TEST_F(ToolsSession, CoinProgrammingTeachesOneChannelFromSampleCoins) {
               QStringLiteral("00"));
     Step(QStringLiteral("coins-opened"));
 
-    // Channel 3 from the drop-down list.
-    ClickAt(coins, kChannelList);
-    KeysToGrab({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
-    QThread::msleep(500);
+    // Channel 3 from the drop-down list: the window says it is programmed.
+    auto boxShown = [&] { return !user->Windows(kBoxTitle).isEmpty(); };
+    bool chosen = false;
+    for (int attempt = 0; attempt < 4 && !chosen; ++attempt) {
+        ChooseFromList(coins, kChannelList, {QStringLiteral("Down"), QStringLiteral("Down")});
+        ASSERT_FALSE(HasFatalFailure());
+        chosen = WaitFor(boxShown, 3000);
+    }
+    ASSERT_TRUE(chosen) << "choosing channel 3 showed nothing";
     Step(QStringLiteral("coins-channel-3"));
+    Answer();
+    ASSERT_FALSE(HasFatalFailure());
 
     // Three sample coins; each measurement is fetched once the counter moved.
     const QStringList samples = {QStringLiteral("6432C81E500A"), QStringLiteral("6532CA1E500C"),
@@ -73,7 +85,7 @@ TEST_F(ToolsSession, CoinProgrammingTeachesOneChannelFromSampleCoins) {
 
     // Save channel: confirmed, written, and the window moves on to channel 4.
     const qsizetype writesBefore = FramesWithHeader(Frames(), "255/3").size();
-    ClickAt(coins, kSaveChannel);
+    ASSERT_TRUE(ClickUntil(coins, kSaveChannel, boxShown)) << "Save channel asked nothing";
     Answer();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(WaitFor(
@@ -83,7 +95,7 @@ TEST_F(ToolsSession, CoinProgrammingTeachesOneChannelFromSampleCoins) {
     Step(QStringLiteral("coins-saved"));
 
     // Close: Yes to storing the saved channels.
-    ClickAt(coins, kCoinsClose);
+    ASSERT_TRUE(ClickUntil(coins, kCoinsClose, boxShown)) << "Close asked nothing";
     Answer();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(user->WaitGone(kCoinsTitle)) << "the coin programming window stayed open";
@@ -95,12 +107,13 @@ TEST_F(ToolsSession, CoinProgrammingTeachesOneChannelFromSampleCoins) {
 
     // Means 101 50 202 30 80 12; spreads 1, 0, 2, 0, 0, 2 times 1.96 for
     // "Middle", rounded, plus the addends of BASE_1 (2 2 1 1 3 0); flags:
-    // ccTalk, Sel. and En. ticked (0x74); sorter path 1, codes 0, value 1.
-    const QByteArray memory = StoredMemory();
-    EXPECT_EQ(SimMemoryAt(memory, 0x0620, 16).toHex().toUpper(),
-              QByteArray("6532CA1E500C04020501030474010001"));
+    // ccTalk, Sel. and En. ticked (0x74); sorter path, codes and value as
+    // the older record had them.
+    const QByteArray stored = StoredMemory();
+    EXPECT_EQ(SimMemoryAt(stored, 0x0620, 16).toHex().toUpper(),
+              QByteArray("6532CA1E500C04020501030474021405"));
     for (int channel : {1, 2, 4})
-        EXPECT_EQ(SimMemoryAt(memory, 0x0600 + 16 * (channel - 1), 16),
+        EXPECT_EQ(SimMemoryAt(stored, 0x0600 + 16 * (channel - 1), 16),
                   QByteArray(16, char(0xFF)))
             << "channel " << channel;
     // The selector accepts coins again once the window is closed.
