@@ -110,79 +110,64 @@ protected:
         return out.isEmpty() ? QStringList() : out.split(QLatin1Char('\n'));
     }
 
+    // The visible windows that are not among the earlier ones.
+    QStringList NewWindows(const QStringList& earlier) const {
+        QStringList fresh;
+        for (const QString& w : AllWindows())
+            if (!earlier.contains(w)) fresh << w;
+        return fresh;
+    }
+    bool AllGone(const QStringList& windows, int ms) const {
+        return WaitFor(
+            [&] {
+                const QStringList now = AllWindows();
+                for (const QString& w : windows)
+                    if (now.contains(w)) return false;
+                return true;
+            },
+            ms);
+    }
+
     // Picks an item of a drop-down list: a click opens its list, the keys
     // move to the item and Return takes it.
     void ChooseFromList(const QString& window, QPoint list, const QStringList& keys) {
         const QStringList before = AllWindows();
         ClickAt(window, list);
         QStringList popup;
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                popup.clear();
-                for (const QString& w : AllWindows())
-                    if (!before.contains(w)) popup << w;
-                return !popup.isEmpty();
-            },
-            10000))
+        ASSERT_TRUE(WaitFor([&] { return !(popup = NewWindows(before)).isEmpty(); }, 10000))
             << "the list did not open";
         QThread::msleep(400);
         KeysToGrab(keys + QStringList{QStringLiteral("Return")});
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                const QStringList now = AllWindows();
-                for (const QString& w : popup)
-                    if (now.contains(w)) return false;
-                return true;
-            },
-            10000))
-            << "the list stayed open";
+        ASSERT_TRUE(AllGone(popup, 10000)) << "the list stayed open";
     }
 
     // Answers a file dialog opened by the click: the path is typed into its
     // file name line and taken with Return. The completion list that typing
-    // opens (a window of its own) is closed first
-    // with Escape, which then goes to the list alone.
+    // opens (a window of its own) is closed first with Escape, which then
+    // goes to the list alone.
     void ChooseFile(const QString& window, QPoint button, const QString& path,
                     const QString& shot) {
-        const QStringList before = user->Windows(QStringLiteral("."));
+        const QStringList before = AllWindows();
         ClickAt(window, button);
-        QString dialog;
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                for (const QString& w : user->Windows(QStringLiteral(".")))
-                    if (!before.contains(w)) dialog = w;
-                return !dialog.isEmpty();
-            },
-            20000))
+        QStringList dialog;
+        ASSERT_TRUE(WaitFor([&] { return !(dialog = NewWindows(before)).isEmpty(); }, 20000))
             << "no file dialog came";
         QThread::msleep(800);
+        const QString box = dialog.last();
         const QStringList withDialog = AllWindows();
         // Whatever the name line holds from an earlier choice is replaced.
-        user->Key(dialog, {QStringLiteral("ctrl+a")});
-        user->Type(dialog, path);
+        user->Key(box, {QStringLiteral("ctrl+a")});
+        user->Type(box, path);
         QThread::msleep(600);
         Step(shot);
-        QStringList completion;
-        for (const QString& w : AllWindows())
-            if (!withDialog.contains(w)) completion << w;
+        const QStringList completion = NewWindows(withDialog);
         if (!completion.isEmpty()) {
             KeysToGrab({QStringLiteral("Escape")});
-            ASSERT_TRUE(WaitFor(
-                [&] {
-                    const QStringList now = AllWindows();
-                    for (const QString& w : completion)
-                        if (now.contains(w)) return false;
-                    return true;
-                },
-                10000))
-                << "the completion list stayed open";
+            ASSERT_TRUE(AllGone(completion, 10000)) << "the completion list stayed open";
         }
-        ASSERT_TRUE(user->Windows(QStringLiteral(".")).contains(dialog))
-            << "the file dialog closed before the choice";
-        user->Key(dialog, {QStringLiteral("Return")});
-        ASSERT_TRUE(WaitFor(
-            [&] { return !user->Windows(QStringLiteral(".")).contains(dialog); }, 10000))
-            << "the file dialog stayed open";
+        ASSERT_TRUE(AllWindows().contains(box)) << "the file dialog closed before the choice";
+        user->Key(box, {QStringLiteral("Return")});
+        ASSERT_TRUE(AllGone({box}, 10000)) << "the file dialog stayed open";
     }
 
     // The whole screen as the user sees it at this step.
