@@ -128,14 +128,20 @@ protected:
             ms);
     }
 
+    // The windows that a click opens; empty when none came in time.
+    QStringList OpenedBy(const QString& window, QPoint place, int ms) const {
+        const QStringList before = AllWindows();
+        ClickAt(window, place);
+        QStringList opened;
+        WaitFor([&] { return !(opened = NewWindows(before)).isEmpty(); }, ms);
+        return opened;
+    }
+
     // Picks an item of a drop-down list: a click opens its list, the keys
     // move to the item and Return takes it.
     void ChooseFromList(const QString& window, QPoint list, const QStringList& keys) {
-        const QStringList before = AllWindows();
-        ClickAt(window, list);
-        QStringList popup;
-        ASSERT_TRUE(WaitFor([&] { return !(popup = NewWindows(before)).isEmpty(); }, 10000))
-            << "the list did not open";
+        const QStringList popup = OpenedBy(window, list, 10000);
+        ASSERT_FALSE(popup.isEmpty()) << "the list did not open";
         QThread::msleep(400);
         KeysToGrab(keys + QStringList{QStringLiteral("Return")});
         ASSERT_TRUE(AllGone(popup, 10000)) << "the list stayed open";
@@ -147,11 +153,8 @@ protected:
     // goes to the list alone.
     void ChooseFile(const QString& window, QPoint button, const QString& path,
                     const QString& shot) {
-        const QStringList before = AllWindows();
-        ClickAt(window, button);
-        QStringList dialog;
-        ASSERT_TRUE(WaitFor([&] { return !(dialog = NewWindows(before)).isEmpty(); }, 20000))
-            << "no file dialog came";
+        const QStringList dialog = OpenedBy(window, button, 20000);
+        ASSERT_FALSE(dialog.isEmpty()) << "no file dialog came";
         QThread::msleep(800);
         const QString box = dialog.last();
         const QStringList withDialog = AllWindows();
