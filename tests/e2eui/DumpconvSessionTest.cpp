@@ -35,10 +35,12 @@ protected:
         program.setWorkingDirectory(folder);
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
-        if (::geteuid() == 0 && !setpriv.isEmpty()) {
-            program.start(setpriv, {QStringLiteral("--bounding-set"),
-                                    QStringLiteral("-dac_override,-dac_read_search"),
-                                    QStringLiteral("--"), QStringLiteral(DUMPCONV_EXE)});
+        const QStringList dropRead = {QStringLiteral("--bounding-set"),
+                                      QStringLiteral("-dac_override,-dac_read_search"),
+                                      QStringLiteral("--")};
+        if (::geteuid() == 0 && !setpriv.isEmpty() &&
+            QProcess::execute(setpriv, dropRead + QStringList{QStringLiteral("true")}) == 0) {
+            program.start(setpriv, dropRead + QStringList{QStringLiteral(DUMPCONV_EXE)});
             unreadableWorks = true;
         } else {
             program.start(QStringLiteral(DUMPCONV_EXE), QStringList());
