@@ -19,6 +19,7 @@
 #include "editor/Program.h"
 #include "platform/ComPort.h"
 #include "platform/Messages.h"
+#include "tests/support/ProgramFolder.h"
 #include "widgets/CaptionFit.h"
 #include "widgets/ResourceLocalizer.core.h"
 
@@ -85,33 +86,17 @@ void CheckVisibleControls(QWidget* window, const QString& cls, QStringList& faul
     }
 }
 
-class CaptionsLayout : public ::testing::TestWithParam<Language> {
+class CaptionsLayout : public ::testing::TestWithParam<Language>, protected TProgramFolder {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        oldDir = QDir::currentPath();
+        Enter();
         // The example data files, so that the start-up shows the first
         // preset as the program does.
-        const QDir data(QStringLiteral(QV_SOURCE_DIR "/data"));
-        for (const QString& name : data.entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(data.filePath(name), dir.filePath(name)));
-        ASSERT_TRUE(QDir::setCurrent(dir.path()));
-        TComPort::SetPortListForTests(QStringList{});
-        MessageScript::Clear();
-        MessageScript::SetAutoAnswer(true);
+        CopyExampleData();
         windows = CreateAllWindows();
         MainFrm->FormActivate();
     }
-    void TearDown() override {
-        DestroyAllWindows();
-        QDir::setCurrent(oldDir);
-        TComPort::SetPortListForTests(std::nullopt);
-        MessageScript::SetAutoAnswer(false);
-        MessageScript::Clear();
-        LanguageBase = 1000;
-    }
-    QTemporaryDir dir;
-    QString oldDir;
+    void TearDown() override { Leave(); }
     QList<QWidget*> windows;
 };
 
