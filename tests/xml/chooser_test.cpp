@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <set>
+#include <sys/resource.h>
 
 #include "exchange/ParsFrm.h"
 #include "exchange/TemplateFill.core.h"
@@ -485,9 +486,11 @@ TEST_F(Chooser, DISABLED_BenchmarkLargeTemplate) {
     timer.start();
     frm.LoadTemplate(dir.filePath("template.xml"));
     const qint64 ms = timer.elapsed();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
     std::printf("template of %lld bytes, %d data lines: loaded in %lld ms, %llu parse pass(es), "
-                "%d nodes\n",
+                "%d nodes, peak memory of the test %ld MB\n",
                 static_cast<long long>(big.size()), lines, static_cast<long long>(ms),
                 static_cast<unsigned long long>(TECXMLParser::ParsePasses() - passes),
-                frm.NodeCount());
+                frm.NodeCount(), usage.ru_maxrss / 1024);
 }
