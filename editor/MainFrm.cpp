@@ -394,7 +394,7 @@ void TMainFrm::StartupSequence() {
         QtNameFilters(QStringLiteral("Corvanti coin selector xml files|*.xml")));
 
     // 13. The section chooser's template.
-    ParsFrm->LoadXmlFile(ProgramDir + QDir::separator() + QStringLiteral("template.xml"));
+    ParsFrm->LoadTemplate(ProgramDir + QDir::separator() + QStringLiteral("template.xml"));
 }
 
 void TMainFrm::StartupCatalogs() {

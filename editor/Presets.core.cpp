@@ -40,17 +40,17 @@ void SavePresetToFile(const QString& settingsPath, const QString& name,
                       const TLineRecords& records, const QString& commonParameters) {
     QFile original(settingsPath);
     if (!original.exists() || !original.open(QIODevice::ReadOnly))
-        throw EFileError(QStringLiteral("File not found"));
+        throw EFileError(QStringLiteral("File not found"), settingsPath);
     const QByteArray before = original.readAll();
     original.close();
 
     // The settings writer works on a copy; the file itself is replaced once.
     QTemporaryDir work;
-    if (!work.isValid()) throw EFileError(QStringLiteral("Write error"));
+    if (!work.isValid()) throw EFileError(QStringLiteral("Write error"), settingsPath);
     const QString copyPath = work.filePath(QStringLiteral("qv36.ini"));
     WriteWholeFile(copyPath, before);
     TSettingsFile(copyPath).SavePreset(name, records, commonParameters);
     QFile copy(copyPath);
-    if (!copy.open(QIODevice::ReadOnly)) throw EFileError(QStringLiteral("Write error"));
+    if (!copy.open(QIODevice::ReadOnly)) throw EFileError(QStringLiteral("Write error"), settingsPath);
     WriteWholeFile(settingsPath, copy.readAll());
 }

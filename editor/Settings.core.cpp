@@ -242,9 +242,10 @@ void TSettingsFile::SavePreset(const QString& name, const std::array<QString, 8>
         // failed write leaves it as it was.
         QFile file(m_path);
         if (!file.exists() || !file.open(QIODevice::ReadOnly))
-            throw EFileError(QStringLiteral("File not found"));
+            throw EFileError(QStringLiteral("File not found"), m_path);
         const QByteArray old = file.readAll();
-        if (file.error() != QFileDevice::NoError) throw EFileError(QStringLiteral("Read error"));
+        if (file.error() != QFileDevice::NoError)
+            throw EFileError(QStringLiteral("Read error"), m_path);
         file.close();
         WriteWholeFile(m_path, old + QByteArray("\r\n").repeated(7));
     }

@@ -96,11 +96,7 @@ TDumpIni::TDumpIni(const QByteArray& Data) {
 TDumpIni TDumpIni::FromFile(const QString& FileName) {
     // A dump that cannot be read is an error naming it, not an empty
     // conversion written over an earlier one.
-    try {
-        return TDumpIni(ReadWholeFile(FileName));
-    } catch (const EFileError& e) {
-        throw EFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(FileName, e.Text()));
-    }
+    return TDumpIni(ReadWholeFile(FileName));
 }
 
 const TDumpIni::Section* TDumpIni::Find(const QByteArray& name) const {
@@ -176,7 +172,7 @@ QByteArrayList FillTemplateFromDump(const QByteArrayList& TemplateLines,
 
 TDumpConversion ConvertDumpFile(const QString& TemplateDir, const QString& DumpFile) {
     const QString templateFile = JoinDirFile(TemplateDir, QStringLiteral("template.xml"));
-    const QByteArrayList templateLines = ReadTextFileLines(templateFile);
+    const QByteArrayList templateLines = ReadTemplateLines(templateFile);
     const TDumpIni ini = TDumpIni::FromFile(DumpFile);
     const TDumpSource source(ini);
     TDumpConversion result;

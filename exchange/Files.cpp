@@ -45,7 +45,7 @@ void TMainFrm::SpeedButton3Click() {
         return;
     }
     const QByteArrayList templateLines =
-        ReadTextFileLines(JoinDirFile(ProgramDir, QStringLiteral("template.xml")));
+        ReadTemplateLines(JoinDirFile(ProgramDir, QStringLiteral("template.xml")));
     const QString temporary = JoinDirFile(ProgramDir, QStringLiteral("temporary.xml"));
     WriteWholeFile(temporary, JoinCrLf(MergeTemplateLines(templateLines, fileLines)));
 

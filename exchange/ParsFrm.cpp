@@ -1,5 +1,6 @@
 #include "exchange/ParsFrm.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -82,8 +83,10 @@ TParsFrm::TParsFrm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TParsFrm"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(290, 427);
-    for (int s = 1; s <= 3; ++s)
+    for (int s = 1; s <= 3; ++s) {
         ImageList1[s] = StatePicture(s);
+        StateIcons[s] = QIcon(ImageList1[s]);
+    }
 
     TreeView1 = new TParsTreeView(this);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
@@ -91,6 +94,10 @@ TParsFrm::TParsFrm(QWidget* parent) : QDialog(parent) {
     TreeView1->setHeaderHidden(true);
     TreeView1->setColumnCount(1);
     TreeView1->setIconSize(QSize(16, 16));
+    // Every row is one line beside a state picture: with rows of one height
+    // the view finds a node's place without measuring every row above it,
+    // so a state change costs the same in a large tree as in a small one.
+    TreeView1->setUniformRowHeights(true);
     TreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
     TreeView1->viewport()->installEventFilter(this);
 
@@ -129,9 +136,10 @@ int TParsFrm::NodeState(const QTreeWidgetItem* Node) {
 }
 
 void TParsFrm::SetNodeState(QTreeWidgetItem* Node, int State) {
-    if (!Node) return;
+    if (!Node || NodeState(Node) == State) return;
     Node->setData(0, NodeStateRole, State);
-    Node->setIcon(0, State >= 1 && State <= 3 ? QIcon(ImageList1[State]) : QIcon());
+    // Every node of a state shows the one picture made for it.
+    Node->setIcon(0, State >= 1 && State <= 3 ? StateIcons[State] : QIcon());
 }
 
 TXMLItem* TParsFrm::ItemByAddress(const QByteArray& AddressText) const {
@@ -153,18 +161,30 @@ static int TreeDepth(const TXMLItem* root) {
 }
 
 void TParsFrm::LoadXmlFile(const QString& FileName) {
-    {
-        // The tree view cannot show arbitrarily deep nesting: such a file is
-        // refused before the document is replaced.
-        TECXMLParser probe;
-        probe.LoadFromFile(FileName);
-        if (TreeDepth(probe.GetXMLItem()) > MaxTreeDepth)
-            throw EFileError(
-                QStringLiteral("\"%1\": the elements are nested more than %2 levels deep")
-                    .arg(FileName)
-                    .arg(MaxTreeDepth));
-    }
-    ECXMLParser1.LoadFromFile(FileName); // OnLoaded rebuilds the tree
+    TECXMLParser document;
+    document.LoadFromFile(FileName);
+    ShowDocument(document, FileName);
+}
+
+void TParsFrm::LoadTemplate(const QString& FileName) {
+    // The file is read once: checked as lines, then parsed from the same bytes.
+    QByteArray data = ReadWholeFile(FileName);
+    CheckTemplateLines(SplitTextLines(data), FileName);
+    TECXMLParser document;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    document.LoadFromStream(buffer);
+    ShowDocument(document, FileName);
+}
+
+void TParsFrm::ShowDocument(TECXMLParser& Document, const QString& FileName) {
+    // The tree view cannot show arbitrarily deep nesting: such a file is
+    // refused before the document is replaced.
+    if (TreeDepth(Document.GetXMLItem()) > MaxTreeDepth)
+        throw EFileError(QStringLiteral("\"%1\": the elements are nested more than %2 levels deep")
+                             .arg(FileName)
+                             .arg(MaxTreeDepth));
+    ECXMLParser1.AdoptDocument(Document); // OnLoaded rebuilds the tree
     TreeView1->expandAll();
     for (QTreeWidgetItem* node : std::as_const(m_nodes)) {
         const TXMLItem* item = NodeItem(node);
@@ -316,7 +336,7 @@ QString TParsFrm::TemplateFolder() const {
 
 void TParsFrm::SaveSelectedSections(const QString& FileName) {
     const QString templateFile = JoinDirFile(TemplateFolder(), QStringLiteral("template.xml"));
-    const QByteArrayList templateLines = ReadTextFileLines(templateFile);
+    const QByteArrayList templateLines = ReadTemplateLines(templateFile);
     const QString output = XmlFileNameFor(FileName);
     // A chosen name such as "template" would write over the skeleton itself.
     RefuseToOverwrite(output, {templateFile});

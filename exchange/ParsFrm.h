@@ -4,6 +4,7 @@
 // available), and writes coin selector XML files from template.xml.
 #include <QByteArray>
 #include <QDialog>
+#include <QIcon>
 #include <QList>
 #include <QPixmap>
 #include <QTreeWidget>
@@ -37,6 +38,7 @@ public:
     TParsTreeView* TreeView1 = nullptr;
     TECXMLParser ECXMLParser1;
     QPixmap ImageList1[4];           // state pictures 1 to 3 (index 0 unused)
+    QIcon StateIcons[4];             // the same as icons, shared by every node
     QPushButton* Button1 = nullptr;  // OK
     QPushButton* Button2 = nullptr;  // Cancel
     QListWidget* ListBox1 = nullptr; // hidden: the lines of the last template filling
@@ -47,6 +49,9 @@ public:
     // nested deeper than MaxTreeDepth) reach the caller and leave the tree and
     // the document as they were.
     void LoadXmlFile(const QString& FileName);
+    // LoadXmlFile for template.xml: a file that is no coin selector template
+    // (CheckTemplateLines) raises EFileError naming it, and changes nothing.
+    void LoadTemplate(const QString& FileName);
     // Rebuilds the tree from the document and selects KeepItem's node (or the
     // selected node's item when KeepItem is none, else the first node).
     // Call it after changing the document's structure.
@@ -90,6 +95,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Shows a document read from FileName: the depth check, then the tree
+    // and node states of LoadXmlFile.
+    void ShowDocument(TECXMLParser& Document, const QString& FileName);
     QString TemplateFolder() const;
     QList<QTreeWidgetItem*> m_nodes;
 };

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "exchange/AddressMap.core.h"
 #include "platform/Errors.core.h"
 #include "platform/FileWriter.core.h"
 
@@ -11,16 +12,36 @@ QByteArray ReadWholeFile(const QString& FileName) {
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly)) {
         const QFileInfo info(FileName);
-        if (info.exists() && !info.isDir()) throw EFileError(QStringLiteral("File access denied"));
-        throw EFileError(QStringLiteral("File not found"));
+        if (info.exists() && !info.isDir())
+            throw EFileError(QStringLiteral("File access denied"), FileName);
+        throw EFileError(QStringLiteral("File not found"), FileName);
     }
     const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) throw EFileError(QStringLiteral("Read error"));
+    if (file.error() != QFileDevice::NoError)
+        throw EFileError(QStringLiteral("Read error"), FileName);
     return data;
 }
 
 QByteArrayList ReadTextFileLines(const QString& FileName) {
-    const QByteArray data = ReadWholeFile(FileName);
+    return SplitTextLines(ReadWholeFile(FileName));
+}
+
+void CheckTemplateLines(const QByteArrayList& Lines, const QString& FileName) {
+    if (!HasFormatMarker(Lines))
+        throw EFileError(QStringLiteral("No format=\"QV24/QV36\" marker in the template"),
+                         FileName);
+    for (const QByteArray& line : Lines)
+        if (line.contains("Data caption") && line.contains("address=\"0x")) return;
+    throw EFileError(QStringLiteral("No data lines in the template"), FileName);
+}
+
+QByteArrayList ReadTemplateLines(const QString& FileName) {
+    QByteArrayList lines = ReadTextFileLines(FileName);
+    CheckTemplateLines(lines, FileName);
+    return lines;
+}
+
+QByteArrayList SplitTextLines(const QByteArray& data) {
     QByteArrayList lines;
     qsizetype start = 0;
     while (start < data.size()) {

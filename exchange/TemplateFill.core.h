@@ -8,13 +8,25 @@
 
 // The bytes of a file. A file that cannot be opened raises EFileError "File
 // not found" (or "File access denied" when it exists), a failed read "Read
-// error".
+// error"; each followed by the file name: File not found: "<path>".
 QByteArray ReadWholeFile(const QString& FileName);
 
-// The lines of a text file, as bytes, without their line ends (LF, CR LF).
-// An empty file gives one empty line. A file that cannot be opened raises
-// EFileError "File not found" (or "File access denied" when it exists).
+// The lines of text, as bytes, without their line ends (LF, CR LF). An empty
+// text gives one empty line.
+QByteArrayList SplitTextLines(const QByteArray& Data);
+
+// The lines of a text file, as SplitTextLines gives them. A file that cannot
+// be read raises EFileError as ReadWholeFile does.
 QByteArrayList ReadTextFileLines(const QString& FileName);
+
+// Raises EFileError naming FileName when Lines are no coin selector template:
+// without the format marker, or without a single data line (a line holding
+// "Data caption" and an address). An empty or unrelated file would otherwise
+// give files, uploads and conversions without any data.
+void CheckTemplateLines(const QByteArrayList& Lines, const QString& FileName);
+
+// The lines of template.xml, read and checked by CheckTemplateLines.
+QByteArrayList ReadTemplateLines(const QString& FileName);
 
 // Four passes; each deletes every "<Group caption" line directly followed by
 // a "</Group>" line (the lines closing up around a removed pair are compared
@@ -27,8 +39,8 @@ QByteArray FilledTemplateBytes(const QByteArrayList& Lines);
 
 // Removes the empty groups from Lines, then writes the file through
 // WriteWholeFile: the whole new file replaces the old one, or, on any
-// failure, the old file stays as it was and EFileError is raised ("Path not
-// found", "File access denied" or "Write error").
+// failure, the old file stays as it was and EFileError is raised as
+// WriteWholeFile raises it.
 void WriteFilledTemplate(QByteArrayList& Lines, const QString& FileName);
 
 // Raises EFileError when Output is one of the existing files in Kept (the

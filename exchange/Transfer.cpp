@@ -52,7 +52,7 @@ void TMainFrm::SpeedButton10Click() {
         MessageDlg(LoadText(99), TMsgDlgType::Error, TMsgButtons::OK);
         return;
     }
-    ParsFrm->LoadXmlFile(JoinDirFile(ProgramDir, QStringLiteral("template.xml")));
+    ParsFrm->LoadTemplate(JoinDirFile(ProgramDir, QStringLiteral("template.xml")));
     for (QTreeWidgetItem* node : ParsFrm->Nodes())
         ParsFrm->SetNodeState(node, TParsFrm::StateChosen);
     if (!ShowSectionChooser(310)) return;

@@ -72,6 +72,8 @@ bool EqualsCI(const QByteArray& a, const QByteArray& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+quint64 g_parsePasses = 0;
+
 } // namespace
 
 QByteArray XMLDecode(const QByteArray& S) {
@@ -201,6 +203,7 @@ void TXMLItem::LoadWith(QIODevice& Stream, bool large) {
     if (!allow) return;
     TECXMLParser::TXMLItemChanged saved;
     if (m_parser) saved.swap(m_parser->XMLItemChanged);
+    ++g_parsePasses;
     try {
         if (large) {
             TXMLLargeTokenizer tokenizer(&Stream);
@@ -320,6 +323,29 @@ void TECXMLParser::LoadFromStream(QIODevice& Stream) {
         Stream.seek(start);
         m_root->LoadFromStreamLarge(Stream);
     }
+}
+
+void TECXMLParser::AdoptDocument(TECXMLParser& Other) {
+    if (&Other == this) return;
+    std::swap(m_root, Other.m_root);
+    std::swap(StyleSheet, Other.StyleSheet);
+    Own(m_root, this);
+    Own(Other.m_root, &Other);
+    if (OnLoaded) OnLoaded(this);
+}
+
+// Every item of the subtree (without recursion) belongs to Parser.
+void TECXMLParser::Own(TXMLItem* Root, TECXMLParser* Parser) {
+    QList<TXMLItem*> pending{Root};
+    while (!pending.isEmpty()) {
+        TXMLItem* item = pending.takeLast();
+        item->m_parser = Parser;
+        pending.append(item->m_items);
+    }
+}
+
+quint64 TECXMLParser::ParsePasses() {
+    return g_parsePasses;
 }
 
 void TECXMLParser::Clear() {

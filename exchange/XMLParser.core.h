@@ -88,8 +88,16 @@ public:
     // A "Line too long" of the 4096-byte pass is answered by a second pass
     // over the whole stream; other errors reach the caller.
     void LoadFromStream(QIODevice& Stream);
+    // Takes over Other's document and style sheet in place of its own (Other
+    // gets this one's), then reports OnLoaded as a load does: a document
+    // read and checked elsewhere is shown without being read again.
+    void AdoptDocument(TECXMLParser& Other);
     void Clear();
     TXMLItem* GetXMLItem() const { return m_root; }
+
+    // Passes of the tokenizer over a stream made by every document of the
+    // process so far (a retry with the whole-stream tokenizer counts too).
+    static quint64 ParsePasses();
 
     QByteArray StyleSheet;
     bool DefaultLargeTokenizer = false;
@@ -100,6 +108,7 @@ public:
     TXMLItemChanged XMLItemChanged;
 
 private:
+    static void Own(TXMLItem* Root, TECXMLParser* Parser);
     TXMLItem* m_root;
 };
 

@@ -5,29 +5,17 @@
 #include "editor/Globals.h"
 #include "editor/MainFrm.h"
 #include "link/NVMemory.core.h"
+#include "link/ccTalkHeaders.core.h"
 #include "link/ccTfrm.h"
 #include "platform/Errors.core.h"
 #include "platform/Messages.h"
 
 namespace {
 
-// Characters 5 to 8 of a block command, read as a hexadecimal address.
+// Characters 5 to 8 of a block command, read as a hexadecimal address (the
+// conversion error quotes them behind "$").
 quint16 BlockAddress(const QString& command) {
-    const QString digits = command.mid(4, 4);
-    uint value = 0;
-    for (QChar c : digits) {
-        const char16_t u = c.unicode();
-        int digit = -1;
-        if (u >= u'0' && u <= u'9')
-            digit = u - u'0';
-        else if (u >= u'A' && u <= u'F')
-            digit = u - u'A' + 10;
-        else if (u >= u'a' && u <= u'f')
-            digit = u - u'a' + 10;
-        if (digit < 0) throw EConvertError(QStringLiteral("$") + digits);
-        value = value * 16 + uint(digit);
-    }
-    return quint16(value);
+    return quint16(StrToInt(QStringLiteral("$") + command.mid(4, 4)));
 }
 
 // Sets SkipPinCheck for the duration of one access check.
@@ -59,12 +47,13 @@ void TMainFrm::Button2Click() {
     }
 
     bool granted = true;
-    const bool read = command.startsWith(QStringLiteral("FF02"));
-    const bool write = command.startsWith(QStringLiteral("FF03"));
+    using namespace ccTalk;
+    const bool read = command.startsWith(HexText({HdrFactory, SubRead}));
+    const bool write = command.startsWith(HexText({HdrFactory, SubWrite}));
     if ((read || write) && command.size() > 4) {
         const quint8 area = AreaOfAddress(BlockAddress(command));
         granted = RequestAccess(write, area);
-    } else if (command.startsWith(QStringLiteral("FF07"))) {
+    } else if (command.startsWith(HexText({HdrFactory, SubTerminal}))) {
         TSkipPinScope skip(SkipPinCheck);
         granted = RequestAccess(true, 0);
     }

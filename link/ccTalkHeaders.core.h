@@ -2,6 +2,7 @@
 // The ccTalk headers and header-255 sub-commands that the program sends, as
 // the bytes that go into a raw command, and the reading of a raw reply frame.
 #include <QByteArray>
+#include <QString>
 #include <QtGlobal>
 #include <initializer_list>
 
@@ -47,6 +48,12 @@ constexpr char SubBeforeUpload = char(9);
 // A byte string from a list of byte values.
 inline QByteArray Bytes(std::initializer_list<char> bytes) {
     return QByteArray(bytes.begin(), qsizetype(bytes.size()));
+}
+
+// The bytes as the command terminal's hex text, two upper-case digits each:
+// HexText({HdrFactory, SubRead}) is "FF02".
+inline QString HexText(std::initializer_list<char> bytes) {
+    return QString::fromLatin1(Bytes(bytes).toHex().toUpper());
 }
 
 // A raw reply frame: destination, data count, source, header, data, checksum.

@@ -22,6 +22,10 @@ public:
 class EFileError : public EQvError {
 public:
     using EQvError::EQvError;
+    // The run time's text followed by the file it concerns:
+    // File not found: "/home/user/template.xml".
+    EFileError(const QString& text, const QString& fileName)
+        : EQvError(QStringLiteral("%1: \"%2\"").arg(text, fileName)) {}
 };
 
 // Serial port errors (open failure, write to a closed port).

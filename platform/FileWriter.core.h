@@ -9,5 +9,6 @@
 // temporary file beside the target, which is flushed and checked for the
 // device's error before it replaces the target; on any failure the temporary
 // file is removed, the old file stays exactly as it was, and EFileError is
-// raised ("Path not found", "File access denied" or "Write error").
+// raised naming the file ("Path not found", "File access denied" or "Write
+// error", then the file name).
 void WriteWholeFile(const QString& FileName, const QByteArray& Bytes);

@@ -197,13 +197,9 @@ void checkName(const QString& what, const QString& name, const QString& forbidde
 }
 
 // The whole file is written anew: either it is replaced completely or it
-// stays as it was and the file error is raised.
+// stays as it was and the file error, naming the file, is raised.
 void save(const QString& fileName, const Document& doc) {
-    try {
-        WriteWholeFile(fileName, doc.bytes());
-    } catch (const EFileError& e) {
-        throw EFileError(QStringLiteral("Unable to write to %1: %2").arg(fileName, e.Text()));
-    }
+    WriteWholeFile(fileName, doc.bytes());
 }
 
 } // namespace

@@ -314,8 +314,7 @@ TEST_F(Search, SettingsFileThatCannotBeWrittenIsShownAndKeptAsItWas) {
         m->SpeedButton11->click();
     }
     ASSERT_EQ(MessageScript::Shown().size(), 1);
-    EXPECT_TRUE(MessageScript::Shown()[0].startsWith("Unable to write to "));
-    EXPECT_TRUE(MessageScript::Shown()[0].endsWith("Write error"));
+    EXPECT_EQ(MessageScript::Shown()[0], QStringLiteral("Write error: \"%1\"").arg(path));
     EXPECT_EQ(ReadAll(path), old);
     EXPECT_TRUE(m->TabbedNotebook1->isEnabled());
     EXPECT_EQ(m->ShowMessages, 1);

@@ -19,6 +19,7 @@
 #include "platform/ComPort.h"
 #include "platform/Messages.h"
 #include "platform/SpinEdit.h"
+#include "tests/support/ProgramFolder.h"
 #include "widgets/ResourceLocalizer.core.h"
 
 // A settings file with three display types, DIP switch modes, warnings and
@@ -51,16 +52,10 @@ inline const char* const kPageCatalog =
     "[Warning]\r\nNote=Warning\r\n"
     "[Count]\r\nNote=Counter\r\ndisplay mask=01\r\n";
 
-class ConfigPage : public ::testing::Test {
+class ConfigPage : public ::testing::Test, protected TProgramFolder {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        oldDir = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(dir.path()));
-        TComPort::SetPortListForTests(QStringList{});
-        MessageScript::Clear();
-        MessageScript::SetAutoAnswer(true);
-        LanguageBase = 1000;
+        Enter();
         Write(QStringLiteral("qv36.ini"), kPageSettings);
         Write(QStringLiteral("io.ini"), kPageCatalog);
         CreateAllWindows();
@@ -68,25 +63,13 @@ protected:
         FillLists();
     }
 
-    void TearDown() override {
-        DestroyAllWindows();
-        QDir::setCurrent(oldDir);
-        TComPort::SetPortListForTests(std::nullopt);
-        MessageScript::SetAutoAnswer(false);
-        MessageScript::Clear();
-    }
+    void TearDown() override { Leave(); }
 
     // The lists as the start-up fills them from the files of the folder.
     void FillLists() {
         m->StartupCatalogs();
         m->StartupWarnings();
         m->StartupLineFunctions();
-    }
-
-    void Write(const QString& name, const QByteArray& text) {
-        QFile f(dir.filePath(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(text);
     }
 
     // Common parameters: 18 bytes as 36 digits, then the used-flags.
@@ -121,7 +104,5 @@ protected:
         return m->SpeedButton[size_t(button)]->property("glyph").toString();
     }
 
-    QTemporaryDir dir;
-    QString oldDir;
     TMainFrm* m = nullptr;
 };

@@ -56,7 +56,14 @@ protected:
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(QFile::copy(DataDir + "/template.xml", dir.filePath("template.xml")));
     }
+    // The window works on the folder's template; its error boxes go to errors.
+    void Prepare(Tdumpconvform& form) {
+        errors.clear();
+        form.ShowError = [this](const QString& e) { errors << e; };
+        form.TemplateDir = dir.path();
+    }
     QTemporaryDir dir;
+    QStringList errors;
 };
 
 } // namespace
@@ -174,9 +181,7 @@ TEST_F(Converter, SeveralFilesInOrderAndAnEmptyOne) {
     WriteAll(dir.filePath("b.csd"), "[Nothing]\r\nx=1\r\n");
     WriteAll(dir.filePath("c.CSD"), Dump);
     Tdumpconvform form;
-    QStringList errors;
-    form.ShowError = [&](const QString& e) { errors << e; };
-    form.TemplateDir = dir.path();
+    Prepare(form);
     form.ConvertFiles({dir.filePath("a.csd"), dir.filePath("b.csd"), dir.filePath("c.CSD")});
     EXPECT_TRUE(errors.isEmpty());
     EXPECT_EQ(form.Label2->text(), "Finished");
@@ -196,26 +201,44 @@ TEST_F(Converter, MissingTemplateCreatesAndChangesNothing) {
     WriteAll(dir.filePath("b.csd"), Dump);
     WriteAll(dir.filePath("b.xml"), "old");
     Tdumpconvform form;
-    QStringList errors;
-    form.ShowError = [&](const QString& e) { errors << e; };
-    form.TemplateDir = dir.path();
+    Prepare(form);
     form.ConvertFiles({dir.filePath("a.csd"), dir.filePath("b.csd")});
-    EXPECT_EQ(errors, QStringList{"File not found"});
+    EXPECT_EQ(
+        errors,
+        QStringList{QStringLiteral("File not found: \"%1\"").arg(dir.filePath("template.xml"))});
     EXPECT_TRUE(form.Label2->text().isEmpty());
     EXPECT_FALSE(QFile::exists(dir.filePath("a.xml")));
     EXPECT_EQ(ReadAll(dir.filePath("b.xml")), "old");
 }
 
+// A template.xml that is empty or no coin selector template ends the run with
+// an error naming it; no conversion is written or changed.
+TEST_F(Converter, TemplateWithoutMarkerOrDataCreatesAndChangesNothing) {
+    WriteAll(dir.filePath("a.csd"), Dump);
+    WriteAll(dir.filePath("a.xml"), "old");
+    for (const QByteArray& bad : {QByteArray(), QByteArray("\x7f\x01junk<<"),
+                                  QByteArray("<!-- format=\"QV24/QV36\" -->\r\n")}) {
+        WriteAll(dir.filePath("template.xml"), bad);
+        Tdumpconvform form;
+        Prepare(form);
+        form.ConvertFiles({dir.filePath("a.csd")});
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors[0].endsWith(": \"" + dir.filePath("template.xml") + "\""))
+            << errors[0].toStdString();
+        EXPECT_TRUE(form.Label2->text().isEmpty());
+        EXPECT_EQ(ReadAll(dir.filePath("a.xml")), "old");
+    }
+}
+
 TEST_F(Converter, ErrorEndsTheRunAndSkipsTheRest) {
-    WriteAll(dir.filePath("template.xml"), "<MachineData>\r\n" + Line("0600") +
+    WriteAll(dir.filePath("template.xml"), "<!-- format=\"QV24/QV36\" -->\r\n<MachineData>\r\n" +
+                                               Line("0600") +
                                                "\r\n<Data address=\"0xQQ\">\r\n"
                                                "</MachineData>\r\n");
     WriteAll(dir.filePath("a.csd"), Dump);
     WriteAll(dir.filePath("b.csd"), Dump);
     Tdumpconvform form;
-    QStringList errors;
-    form.ShowError = [&](const QString& e) { errors << e; };
-    form.TemplateDir = dir.path();
+    Prepare(form);
     form.ConvertFiles({dir.filePath("a.csd"), dir.filePath("b.csd")});
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].endsWith("is not a valid integer value"));
@@ -240,15 +263,14 @@ TEST_F(Converter, FailedWriteKeepsTheOldConversion) {
     ASSERT_TRUE(QFile::copy(DataDir + "/example.csd", dir.filePath("example.csd")));
     WriteAll(dir.filePath("example.xml"), "old");
     Tdumpconvform form;
-    QStringList errors;
-    form.ShowError = [&](const QString& e) { errors << e; };
-    form.TemplateDir = dir.path();
+    Prepare(form);
     {
         TFileSizeLimit limit(1024);
         ASSERT_TRUE(limit.Active());
         form.ConvertFiles({dir.filePath("example.csd")});
     }
-    EXPECT_EQ(errors, QStringList{"Write error"});
+    EXPECT_EQ(errors,
+              QStringList{QStringLiteral("Write error: \"%1\"").arg(dir.filePath("example.xml"))});
     EXPECT_TRUE(form.Label2->text().isEmpty());
     EXPECT_EQ(ReadAll(dir.filePath("example.xml")), "old");
 }
@@ -268,14 +290,12 @@ TEST_F(Converter, UnreadableDumpEndsTheRunAndKeepsTheOldConversion) {
         ASSERT_TRUE(QDir(dir.path()).mkdir("a.csd"));
     }
     Tdumpconvform form;
-    QStringList errors;
-    form.ShowError = [&](const QString& e) { errors << e; };
-    form.TemplateDir = dir.path();
+    Prepare(form);
     form.ConvertFiles({dir.filePath("a.csd"), dir.filePath("b.csd")});
     ASSERT_EQ(errors.size(), 1);
     EXPECT_EQ(errors[0],
-              QStringLiteral("Cannot read file \"%1\". %2")
-                  .arg(dir.filePath("a.csd"), root ? "File not found" : "File access denied"));
+              QStringLiteral("%1: \"%2\"")
+                  .arg(root ? "File not found" : "File access denied", dir.filePath("a.csd")));
     EXPECT_TRUE(form.Label2->text().isEmpty());
     EXPECT_EQ(ReadAll(dir.filePath("a.xml")), "old");
     EXPECT_FALSE(QFile::exists(dir.filePath("b.xml")));

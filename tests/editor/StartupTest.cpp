@@ -22,6 +22,7 @@
 
 #include "editor/MainFrm.h"
 #include "editor/Program.h"
+#include "exchange/ParsFrm.h"
 #include "exchange/SelFrm.h"
 #include "link/ccTfrm.h"
 #include "platform/ComPort.h"
@@ -29,6 +30,7 @@
 #include "platform/Messages.h"
 #include "platform/ScrewPanel.h"
 #include "platform/SpinEdit.h"
+#include "tests/support/ProgramFolder.h"
 #include "tools/CheckFrm.h"
 #include "tools/CprgFrm.h"
 #include "tools/DwnlFrm.h"
@@ -39,38 +41,15 @@
 
 namespace {
 
-class Startup : public ::testing::Test {
+class Startup : public ::testing::Test, protected TProgramFolder {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        oldDir = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(dir.path()));
-        TComPort::SetPortListForTests(QStringList{}); // the Search scans nothing
-        MessageScript::Clear();
-        MessageScript::SetAutoAnswer(true);
+        Enter();
         windows = CreateAllWindows();
         m = MainFrm;
     }
 
-    void TearDown() override {
-        DestroyAllWindows();
-        QDir::setCurrent(oldDir);
-        TComPort::SetPortListForTests(std::nullopt);
-        MessageScript::SetAutoAnswer(false);
-        MessageScript::Clear();
-    }
-
-    void Write(const QString& name, const QByteArray& text) {
-        QFile f(dir.filePath(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(text);
-    }
-
-    void CopyExampleData() {
-        const QDir data(QStringLiteral(QV_SOURCE_DIR "/data"));
-        for (const QString& name : data.entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(data.filePath(name), dir.filePath(name)));
-    }
+    void TearDown() override { Leave(); }
 
     static QStringList Items(const QComboBox* c) {
         QStringList items;
@@ -81,8 +60,6 @@ protected:
 
     QComboBox* Combo(int n) const { return m->ComboBox[size_t(n)]; }
 
-    QTemporaryDir dir;
-    QString oldDir;
     QList<QWidget*> windows;
     TMainFrm* m = nullptr;
 };
@@ -266,6 +243,36 @@ TEST_F(Startup, DataFilesComeFromTheWorkingDirectory) {
     EXPECT_EQ(Items(Combo(107)), inputs);
     EXPECT_EQ(m->FirstInputIndex, outputs.size() - 1);
     EXPECT_EQ(m->ComPortName, QStringLiteral("COM3"));
+}
+
+// A template.xml that is empty, junk or without data lines is refused at
+// start-up with one box naming it; the chooser stays empty and no file changes.
+TEST_F(Startup, TemplateThatIsNoCoinSelectorTemplateIsRefused) {
+    CopyExampleData();
+    const QString file = dir.filePath(QStringLiteral("template.xml"));
+    const QByteArray bad[] = {QByteArray(), QByteArray("\x01\x02\xff<<junk>>&", 13),
+                              QByteArray("<?xml version=\"1.0\"?>\r\n<!-- format=\"QV24/QV36\" "
+                                         "-->\r\n<MachineData>\r\n</MachineData>\r\n")};
+    for (const QByteArray& contents : bad) {
+        DestroyAllWindows();
+        Write(QStringLiteral("template.xml"), contents);
+        const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+        const QByteArray settings = ReadAll(dir.filePath(QStringLiteral("qv36.ini")));
+        MessageScript::Clear();
+        CreateAllWindows();
+        m = MainFrm;
+        m->FormActivate();
+        QStringList boxes = MessageScript::Shown();
+        boxes.removeAll(LoadText(179)); // the resolution hint of the small offscreen screen
+        boxes.removeAll(LoadText(99));  // the Search finds no selector
+        ASSERT_EQ(boxes.size(), 1) << boxes.join('|').toStdString();
+        EXPECT_TRUE(boxes[0].endsWith(QStringLiteral(": \"%1\"").arg(file)))
+            << boxes[0].toStdString();
+        EXPECT_EQ(ParsFrm->NodeCount(), 0);
+        EXPECT_EQ(ReadAll(file), contents);
+        EXPECT_EQ(ReadAll(dir.filePath(QStringLiteral("qv36.ini"))), settings);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), before);
+    }
 }
 
 TEST_F(Startup, AddressFromTheSettingsFileUntilTheSearch) {

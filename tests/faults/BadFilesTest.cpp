@@ -20,6 +20,7 @@
 #include "exchange/ParsFrm.h"
 #include "platform/Errors.core.h"
 #include "platform/SpinEdit.h"
+#include "tests/support/ProgramFolder.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
@@ -118,27 +119,15 @@ QByteArray Example(const char* name) {
 // ------------------------------------------------------------------ start-up
 
 // The whole program's windows, started in a folder with the example data.
-class StartupFiles : public ::testing::TestWithParam<Bad> {
+class StartupFiles : public ::testing::TestWithParam<Bad>, protected TProgramFolder {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        oldDir = QDir::currentPath();
-        for (const char* name : {"qv36.ini", "io.ini", "template.xml", "Production.ini"})
-            WriteAll(dir.filePath(QString::fromLatin1(name)), Example(name));
-        ASSERT_TRUE(QDir::setCurrent(dir.path()));
-        TComPort::SetPortListForTests(QStringList{}); // the Search finds nothing
-        MessageScript::Clear();
-        MessageScript::SetAutoAnswer(true);
+        Enter(); // the Search finds nothing
+        CopyExampleData({"qv36.ini", "io.ini", "template.xml", "Production.ini"});
         CreateAllWindows();
         m = MainFrm;
     }
-    void TearDown() override {
-        DestroyAllWindows();
-        QDir::setCurrent(oldDir);
-        TComPort::SetPortListForTests(std::nullopt);
-        MessageScript::SetAutoAnswer(false);
-        MessageScript::Clear();
-    }
+    void TearDown() override { Leave(); }
     QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
 
     // Start-up; the boxes it showed, apart from the Search's "not found".
@@ -152,8 +141,6 @@ protected:
         return boxes;
     }
 
-    QTemporaryDir dir;
-    QString oldDir;
     TMainFrm* m = nullptr;
 };
 

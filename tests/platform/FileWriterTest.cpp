@@ -36,7 +36,7 @@ TEST_F(FileWriterTest, WriteThatFailsLeavesTheOldFileAndNoScraps) {
             WriteWholeFile(Path(), QByteArray(64 * 1024, 'n'));
             FAIL() << "no error";
         } catch (const EFileError& e) {
-            EXPECT_EQ(e.Text(), "Write error");
+            EXPECT_EQ(e.Text(), QStringLiteral("Write error: \"%1\"").arg(Path()));
         }
         // A new file that cannot be written is not created at all.
         EXPECT_THROW(WriteWholeFile(dir.filePath("new.xml"), QByteArray(4000, 'n')), EFileError);

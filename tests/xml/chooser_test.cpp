@@ -4,12 +4,16 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cstdio>
+#include <set>
+#include <sys/resource.h>
 
 #include "exchange/ParsFrm.h"
 #include "exchange/TemplateFill.core.h"
@@ -388,4 +392,105 @@ TEST_F(Chooser, DeeplyNestedFileIsRefusedAndKeepsTheTree) {
     EXPECT_EQ(frm.ItemByAddress("0x0600"), TParsFrm::NodeItem(frm.Node(2)));
     frm.LoadXmlFile(Fixture(nested(TParsFrm::MaxTreeDepth)));
     EXPECT_EQ(frm.NodeCount(), TParsFrm::MaxTreeDepth + 1);
+}
+
+// A file is read and parsed once per load, however large: the depth check
+// works on the document that is then shown.
+TEST_F(Chooser, LoadParsesTheFileOnce) {
+    QByteArray big = "<!-- format=\"QV24/QV36\" -->\r\n<MachineData>\r\n";
+    for (int g = 0; g < 200; ++g) {
+        big += "<Group caption=\"G\">\r\n";
+        for (int i = 0; i < 50; ++i)
+            big += "<Data caption=\"d\" address=\"0x0600\" length=\"1\">0" +
+                   QByteArray::number(i % 10) + "</Data>\r\n";
+        big += "</Group>\r\n";
+    }
+    big += "</MachineData>\r\n";
+    WriteAll(dir.filePath("template.xml"), big);
+    for (const bool asTemplate : {false, true}) {
+        const quint64 before = TECXMLParser::ParsePasses();
+        if (asTemplate)
+            frm.LoadTemplate(dir.filePath("template.xml"));
+        else
+            frm.LoadXmlFile(dir.filePath("template.xml"));
+        EXPECT_EQ(TECXMLParser::ParsePasses() - before, 1u) << asTemplate;
+        EXPECT_EQ(frm.NodeCount(), 1 + 200 * 51);
+        EXPECT_EQ(frm.ECXMLParser1.GetXMLItem()->Parser(), &frm.ECXMLParser1);
+        EXPECT_EQ(frm.ECXMLParser1.GetXMLItem()->GetItem(199)->GetItem(49)->Parser(),
+                  &frm.ECXMLParser1);
+    }
+}
+
+// Every node shows one of the three pictures made with the chooser, before
+// and after its state changes.
+TEST_F(Chooser, NodesShareTheStatePictures) {
+    frm.LoadXmlFile(Fixture(FilledTemplate(IsChannel)));
+    // A few state changes: everything unchosen, then one channel chosen again.
+    frm.ToggleNodeState(frm.Node(0), TParsFrm::StateUnchosen, TParsFrm::StateChosen);
+    frm.ToggleNodeState(NodeByCaption(frm, "Channel 1"), TParsFrm::StateUnchosen,
+                        TParsFrm::StateChosen);
+    std::set<int> states;
+    for (QTreeWidgetItem* node : frm.Nodes()) {
+        const int state = TParsFrm::NodeState(node);
+        ASSERT_GE(state, 1);
+        ASSERT_LE(state, 3);
+        states.insert(state);
+        EXPECT_EQ(node->icon(0).cacheKey(), frm.StateIcons[state].cacheKey());
+    }
+    EXPECT_EQ(states.size(), 3u);
+}
+
+// A template.xml that is empty, junk or has no data lines is refused with a
+// message naming it: the tree and the saved files stay as they were.
+TEST_F(Chooser, TemplateWithoutMarkerOrDataIsRefused) {
+    frm.LoadXmlFile(TemplatePath);
+    const int nodes = frm.NodeCount();
+    WriteAll(dir.filePath("keep.xml"), "old");
+    const QByteArray junk("\x89PNG\r\n\x1a\n\0\0<<>>&&", 16);
+    for (const QByteArray& bad :
+         {QByteArray(), junk,
+          QByteArray("<!-- format=\"QV24/QV36\" -->\r\n<MachineData>\r\n</MachineData>\r\n"),
+          QByteArray("<MachineData>\r\n<Data caption=\"a\" address=\"0x0600\" "
+                     "length=\"1\"></Data>\r\n</MachineData>\r\n")}) {
+        WriteAll(dir.filePath("template.xml"), bad);
+        const QString file = dir.filePath("template.xml");
+        try {
+            frm.LoadTemplate(file);
+            ADD_FAILURE() << "loaded: " << bad.toStdString();
+        } catch (const EFileError& e) {
+            EXPECT_TRUE(e.Text().endsWith(": \"" + file + "\"")) << e.what();
+        }
+        EXPECT_EQ(frm.NodeCount(), nodes);
+        EXPECT_THROW(frm.SaveSelectedSections(dir.filePath("keep.xml")), EFileError);
+        EXPECT_EQ(ReadAll(dir.filePath("keep.xml")), "old");
+    }
+}
+
+// Loading a 10 MB template into the chooser, as the start-up does; off by
+// default (run with --gtest_also_run_disabled_tests). Prints the time and the
+// parse passes.
+TEST_F(Chooser, DISABLED_BenchmarkLargeTemplate) {
+    QByteArray big = "<!-- format=\"QV24/QV36\" -->\r\n<MachineData>\r\n";
+    int lines = 0;
+    while (big.size() < 10 * 1024 * 1024) {
+        big += "<Group caption=\"Group\">\r\n";
+        for (int i = 0; i < 16; ++i, ++lines)
+            big += "  <Data caption=\"Channel\" address=\"0x0600\" length=\"16\">"
+                   "00112233445566778899AABBCCDDEEFF</Data>\r\n";
+        big += "</Group>\r\n";
+    }
+    big += "</MachineData>\r\n";
+    WriteAll(dir.filePath("template.xml"), big);
+    const quint64 passes = TECXMLParser::ParsePasses();
+    QElapsedTimer timer;
+    timer.start();
+    frm.LoadTemplate(dir.filePath("template.xml"));
+    const qint64 ms = timer.elapsed();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("template of %lld bytes, %d data lines: loaded in %lld ms, %llu parse pass(es), "
+                "%d nodes, peak memory of the test %ld MB\n",
+                static_cast<long long>(big.size()), lines, static_cast<long long>(ms),
+                static_cast<unsigned long long>(TECXMLParser::ParsePasses() - passes),
+                frm.NodeCount(), usage.ru_maxrss / 1024);
 }

@@ -104,14 +104,16 @@ TEST(TemplateFill, FileHelpers) {
         ReadTextFileLines(dir.filePath("missing.xml"));
         FAIL();
     } catch (const EFileError& e) {
-        EXPECT_EQ(e.Text(), "File not found");
+        EXPECT_EQ(e.Text(),
+                  QStringLiteral("File not found: \"%1\"").arg(dir.filePath("missing.xml")));
     }
     QByteArrayList lines = {"a"};
     try {
         WriteFilledTemplate(lines, dir.filePath("no/such/dir/x.xml"));
         FAIL();
     } catch (const EFileError& e) {
-        EXPECT_EQ(e.Text(), "Path not found");
+        EXPECT_EQ(e.Text(),
+                  QStringLiteral("Path not found: \"%1\"").arg(dir.filePath("no/such/dir/x.xml")));
     }
     struct Case {
         QByteArray data;
@@ -148,4 +150,38 @@ TEST(TemplateFill, FailedWriteKeepsTheOldFile) {
     }
     EXPECT_EQ(ReadAll(file), "old");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.xml"});
+}
+
+// A coin selector template needs the format marker and at least one data
+// line; the error names the file and tells what is missing.
+TEST(TemplateFill, TemplateCheck) {
+    const QByteArray marker = "<!-- format=\"QV24/QV36\" -->";
+    const QByteArray data = "<Data caption=\"a\" address=\"0x0600\" length=\"1\"></Data>";
+    struct Case {
+        QByteArrayList lines;
+        const char* error; // nullptr: accepted
+    };
+    const Case cases[] = {
+        {{""}, "No format=\"QV24/QV36\" marker in the template"},
+        {{"\x89PNG", "\x01\x02<<&&"}, "No format=\"QV24/QV36\" marker in the template"},
+        {{"<MachineData>", data, "</MachineData>"},
+         "No format=\"QV24/QV36\" marker in the template"},
+        {{marker, "<MachineData>", "</MachineData>"}, "No data lines in the template"},
+        {{marker, "<Data caption=\"a\"></Data>"}, "No data lines in the template"},
+        {{marker, "<MachineData>", data, "</MachineData>"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        try {
+            CheckTemplateLines(c.lines, "/x/template.xml");
+            EXPECT_EQ(c.error, nullptr) << c.lines.join('|').toStdString();
+        } catch (const EFileError& e) {
+            ASSERT_NE(c.error, nullptr) << e.what();
+            EXPECT_EQ(e.Text(), QString::fromLatin1(c.error) + ": \"/x/template.xml\"");
+        }
+    }
+    QTemporaryDir dir;
+    WriteAll(dir.filePath("template.xml"), QByteArray());
+    EXPECT_THROW(ReadTemplateLines(dir.filePath("template.xml")), EFileError);
+    EXPECT_EQ(ReadTemplateLines(QStringLiteral(QV_SOURCE_DIR "/data/template.xml")),
+              ReadTextFileLines(QStringLiteral(QV_SOURCE_DIR "/data/template.xml")));
 }
