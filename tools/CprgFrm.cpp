@@ -416,7 +416,7 @@ bool TCprgFrm::channelsave() {
 }
 
 void TCprgFrm::Button4Click() {
-    if (Busy()) return;
+    if (DeferWhileBusy([this] { Button4Click(); })) return;
     TBusy busy(this);
     const int channel = State.CurrentChannel;
     if (Ask(LoadText(214) + QString::number(channel), TMsgButtons::OKCancel) != QMessageBox::Ok)
@@ -430,10 +430,8 @@ void TCprgFrm::Button4Click() {
 }
 
 void TCprgFrm::ComboBox1Change() {
-    if (Busy()) {
-        RestoreChannelChoice();
-        return;
-    }
+    // The list keeps the user's choice until the change runs.
+    if (DeferWhileBusy([this] { ComboBox1Change(); })) return;
     TBusy busy(this);
     if (!State.SamplesModified) {
         channelChange();
@@ -455,10 +453,7 @@ void TCprgFrm::ComboBox1Change() {
 }
 
 void TCprgFrm::ComboBox2Change() {
-    if (Busy()) {
-        ComboBox2->setCurrentIndex(m_toleranceLevel);
-        return;
-    }
+    if (DeferWhileBusy([this] { ComboBox2Change(); })) return;
     TBusy busy(this);
     m_toleranceLevel = ComboBox2->currentIndex();
     calculate();
@@ -467,7 +462,7 @@ void TCprgFrm::ComboBox2Change() {
 // ---------------------------------------------------------------- list
 
 void TCprgFrm::Button2Click() {
-    if (Busy()) return;
+    if (DeferWhileBusy([this] { Button2Click(); })) return;
     TBusy busy(this);
     if (Ask(LoadText(112), TMsgButtons::YesNo) != QMessageBox::Yes) return;
     State.ClearSamples();
@@ -475,7 +470,7 @@ void TCprgFrm::Button2Click() {
 }
 
 void TCprgFrm::Button3Click() {
-    if (Busy()) return;
+    if (DeferWhileBusy([this] { Button3Click(); })) return;
     TBusy busy(this);
     std::vector<int> rows;
     for (const QModelIndex& i : ListBox1->selectionModel()->selectedRows())
@@ -488,7 +483,7 @@ void TCprgFrm::Button3Click() {
 // ---------------------------------------------------------------- closing
 
 void TCprgFrm::Button1Click() {
-    if (Busy()) return;
+    if (DeferWhileBusy([this] { Button1Click(); })) return;
     TBusy busy(this);
     if (State.SamplesModified) {
         const auto answer = Ask(LoadText(93) + QString::number(State.CurrentChannel) +

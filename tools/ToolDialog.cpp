@@ -22,6 +22,24 @@ void TToolDialog::reject() {
         CloseForm();
 }
 
+bool TToolDialog::DeferWhileBusy(std::function<void()> action) {
+    if (!Busy()) return false;
+    m_deferred = std::move(action);
+    return true;
+}
+
+void TToolDialog::Idle() {
+    if (m_deferred) QTimer::singleShot(0, this, Guarded([this] { RunDeferred(); }));
+}
+
+void TToolDialog::RunDeferred() {
+    // A tick may have started in the meantime; its end posts this again.
+    if (Busy() || !m_deferred) return;
+    const std::function<void()> action = std::move(m_deferred);
+    m_deferred = nullptr;
+    action();
+}
+
 void TToolDialog::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         event->accept();
@@ -50,5 +68,6 @@ void TToolDialog::closeEvent(QCloseEvent* event) {
     } catch (const std::exception& e) {
         TApplication::HandleException(e);
     }
+    m_deferred = nullptr; // nothing of a closed window runs later
     QDialog::closeEvent(event);
 }

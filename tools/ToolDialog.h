@@ -6,6 +6,8 @@
 // handlers starts a request while another one waits.
 #include <QDialog>
 
+#include <functional>
+
 class TToolDialog : public QDialog {
     Q_OBJECT
 public:
@@ -27,7 +29,9 @@ protected:
     class TBusy {
     public:
         explicit TBusy(TToolDialog* d) : m_d(d) { ++m_d->m_busy; }
-        ~TBusy() { --m_d->m_busy; }
+        ~TBusy() {
+            if (--m_d->m_busy == 0) m_d->Idle();
+        }
         TBusy(const TBusy&) = delete;
         TBusy& operator=(const TBusy&) = delete;
 
@@ -35,11 +39,20 @@ protected:
         TToolDialog* m_d;
     };
 
+    // A user's click or choice that comes while a request waits is not lost:
+    // it runs once the window is idle again (the latest one, if several came).
+    // Returns true when the action was put off.
+    bool DeferWhileBusy(std::function<void()> action);
+
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void Idle();
+    void RunDeferred();
+
     bool m_closeAllowed = false;
     int m_busy = 0;
+    std::function<void()> m_deferred;
 };

@@ -305,15 +305,13 @@ TEST_F(CprgTest, ClearListKeepsTheEditsAndToleranceLevelChangesOnlyTolerances) {
     EXPECT_EQ(Edit(2), QStringLiteral("2"));
 }
 
-TEST_F(CprgTest, NothingStartsWhileARequestWaits) {
+TEST_F(CprgTest, AClickDuringARequestWaitsForItAndIsNotLost) {
     Activate();
     sim.InsertCoin(0, All(30));
     sim.ClearRecords();
     int polls = 0;
     ccTfrm->PollObserver = [&](int) {
         if (++polls != 2) return;
-        f->Button4Click();
-        f->Button1Click();
         f->Button2Click();
         f->Timer1Timer();
         f->ComboBox1->setCurrentIndex(7);
@@ -321,10 +319,36 @@ TEST_F(CprgTest, NothingStartsWhileARequestWaits) {
     };
     Tick();
     ccTfrm->PollObserver = nullptr;
+    // Nothing started while the tick's requests waited.
     EXPECT_TRUE(MessageScript::Shown().isEmpty());
     EXPECT_EQ(Headers(sim), (QStringList{"226", "255/5", "243"}));
-    EXPECT_EQ(f->ComboBox1->currentIndex(), 0);
     EXPECT_EQ(f->ListBox1->count(), 1);
+    // Once the window is idle the latest of them runs, once: the channel
+    // choice, with its question about the unsaved samples.
+    MessageScript::Push(QMessageBox::No);
+    Spin(100);
+    EXPECT_EQ(MessageScript::Shown(),
+              QStringList{QStringLiteral("Data not saved! Save now to channel 1 ?")});
+    EXPECT_EQ(f->ComboBox1->currentIndex(), 7);
+    EXPECT_EQ(f->State.CurrentChannel, 8);
+    EXPECT_EQ(f->ListBox1->count(), 0);
+    Spin(100);
+    EXPECT_EQ(MessageScript::Shown().size(), 1);
+}
+
+TEST_F(CprgTest, AClickPutOffByARequestIsDroppedWhenTheWindowCloses) {
+    Activate();
+    {
+        // A request of the window waits while the user clicks Clear list.
+        ccTfrm->PollObserver = [&](int) {
+            ccTfrm->PollObserver = nullptr;
+            f->Button2Click();
+            f->CloseForm();
+        };
+        Tick();
+    }
+    Spin(100);
+    EXPECT_TRUE(MessageScript::Shown().isEmpty());
 }
 
 TEST_F(CprgTest, TheWindowSamplesOnItsOwnTimerWhenShown) {
