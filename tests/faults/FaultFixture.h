@@ -254,6 +254,17 @@ protected:
         return ccTfrm->ComPort1->Connected();
     }
 
+    // The selector comes back on a new pseudo-terminal: the Search finds it there.
+    void ExpectSearchFindsOnNewPty() {
+        ccTfrm->PollObserver = nullptr;
+        ASSERT_TRUE(UsePty({}));
+        MessageScript::Clear();
+        m->SpeedButton11Click();
+        EXPECT_EQ(MessageScript::Shown(),
+                  QStringList{LoadText(97) + QStringLiteral("2") + LoadText(2) + ptyPath});
+        EXPECT_TRUE(ProgramIdle());
+    }
+
     TPtySim pty;
     QString ptyPath;
     QObject lineFaults; // context of the armed faults' connections

@@ -288,14 +288,7 @@ TEST_P(FaultMatrix, GivesItsMessageAndLeavesTheProgramUsable) {
 
     if (onPty) {
         EXPECT_FALSE(pty.Running());
-        // The selector comes back on a new port: the Search finds it.
-        ccTfrm->PollObserver = nullptr;
-        ASSERT_TRUE(UsePty({}));
-        MessageScript::Clear();
-        m->SpeedButton11Click();
-        EXPECT_EQ(MessageScript::Shown(),
-                  QStringList{LoadText(97) + QStringLiteral("2") + LoadText(2) + ptyPath});
-        EXPECT_TRUE(ProgramIdle());
+        ExpectSearchFindsOnNewPty();
     } else {
         ExpectSearchFinds();
     }

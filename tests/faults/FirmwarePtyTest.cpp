@@ -51,13 +51,7 @@ TEST_F(FirmwareOnPty, ThePortVanishingMidTransferEndsItCleanly) {
     EXPECT_TRUE(ProgramIdle());
 
     // The selector comes back on a new port, running its ccTalk firmware.
-    ccTfrm->PollObserver = nullptr;
-    ASSERT_TRUE(UsePty({}));
-    MessageScript::Clear();
-    m->SpeedButton11Click();
-    EXPECT_EQ(MessageScript::Shown(),
-              QStringList{LoadText(97) + QStringLiteral("2") + LoadText(2) + ptyPath});
-    EXPECT_TRUE(ProgramIdle());
+    ExpectSearchFindsOnNewPty();
 }
 
 } // namespace

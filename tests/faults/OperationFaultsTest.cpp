@@ -53,18 +53,6 @@ struct Cell {
     bool succeeds;
 };
 
-// A firmware record line: mark, type, then count, address, data and the
-// check byte (the complement of the sum of count, address and data) in hex.
-QByteArray Record(char type, quint16 addr, const QByteArray& data) {
-    QByteArray body = SimBytes({quint8(addr >> 8), quint8(addr & 0xFF)}) + data;
-    const quint8 count = quint8(body.size() + 1);
-    quint8 sum = count;
-    for (char c : body)
-        sum = quint8(sum + quint8(c));
-    return QByteArray("S") + type +
-           (QByteArray(1, char(count)) + body + char(~sum)).toHex().toUpper();
-}
-
 class OperationFaults : public ExchangeTest, public ::testing::WithParamInterface<Cell> {
 public:
     QList<QByteArray> rows; // the screen's channel rows before the operation
@@ -178,6 +166,27 @@ FaultTarget FirmwareRecord() {
     t.polls = Firmware::RecordPolls;
     t.persistent = true; // every send of the record
     return t;
+}
+
+// The selector test window open; one tick has shown inputs 05 81 and the
+// measurement with AM1 0A and Reg1 1474; the tick under test reads inputs
+// 00 00, AM1 14 and Reg1 737.
+void SelectorTestTwoStates(OperationFaults& t) {
+    CheckFrm->Test = TSelectorTest();
+    CheckFrm->show(); // its activation follows from the event loop
+    ASSERT_TRUE(WaitUntil([] { return CheckFrm->Timer1->isActive(); }, 5000));
+    CheckFrm->Timer1->stop();
+    t.Sim().SetInputs(0x05, 0x81);
+    t.Sim().SetAnalog(QByteArray::fromHex("05C202E10A0C0809057800"));
+    CheckFrm->Timer1Timer();
+    CheckFrm->Timer1->stop();
+    t.Sim().SetInputs(0x00, 0x00);
+    t.Sim().SetAnalog(QByteArray::fromHex("02E102E1140C0809057800"));
+}
+
+void SelectorTestTick(OperationFaults&) {
+    Click([] { CheckFrm->Timer1Timer(); });
+    CheckFrm->Timer1->stop();
 }
 
 const Operation Operations[] = {
@@ -304,9 +313,8 @@ const Operation Operations[] = {
          t.Sim().SetBootBaud(9600);
          DwnlFrm->FormActivate();
          const QString path = t.File(QStringLiteral("fw.u19"));
-         WriteAll(path, Record('0', 0, "QV36BL100") + "\r\n" +
-                            Record('1', 0x1000, SimBytes({1, 2, 3, 4})) + "\r\n" +
-                            Record('9', 0, {}) + "\r\n");
+         // The header record for this boot loader, one data record, the end record.
+         WriteAll(path, "S00C000051563336424C313030C4\r\nS107100001020304DE\r\nS9030000FC\r\n");
          DwnlFrm->Label1->setText(path);
          DwnlFrm->FileChosen = true;
      },
@@ -330,28 +338,20 @@ const Operation Operations[] = {
          if (f == Fault::Nak) t.Sim().QueueRecordStatuses("0555");
          return f == Fault::BadChecksum || f == Fault::Nak;
      }},
-    {"SelectorTest", Request(237, 20),
-     [](OperationFaults& t) {
-         CheckFrm->Test = TSelectorTest();
-         CheckFrm->show(); // its activation follows from the event loop
-         ASSERT_TRUE(WaitUntil([] { return CheckFrm->Timer1->isActive(); }, 5000));
-         CheckFrm->Timer1->stop();
-         // One tick shows inputs 05 81; the tick under test reads 00 00.
-         t.Sim().SetInputs(0x05, 0x81);
-         CheckFrm->Timer1Timer();
-         CheckFrm->Timer1->stop();
-         t.Sim().SetInputs(0x00, 0x00);
-     },
-     [](OperationFaults&) {
-         Click([] { CheckFrm->Timer1Timer(); });
-         CheckFrm->Timer1->stop();
-     },
+    {"SelectorTestInputs", Request(237, 20), SelectorTestTwoStates, SelectorTestTick,
      [](OperationFaults&, bool succeeded) {
          // A failed read leaves the switches and input LEDs as they were.
          EXPECT_EQ(CheckFrm->mDipSwitch[7]->State(), !succeeded); // SW1 switch 1
          EXPECT_EQ(CheckFrm->mDipSwitch[9]->State(), !succeeded); // SW1 switch 3
          EXPECT_EQ(CheckFrm->mDipSwitch[1]->State(), !succeeded); // SW2 switch 1
          EXPECT_EQ(CheckFrm->imLed[2]->Checked(), !succeeded);    // input 2
+     }},
+    {"SelectorTestAnalog", Block(4, -1, 20, true), SelectorTestTwoStates, SelectorTestTick,
+     [](OperationFaults&, bool succeeded) {
+         // A failed measurement leaves the analog panel as it was.
+         EXPECT_EQ(CheckFrm->Label10->text(),
+                   succeeded ? QStringLiteral("200 mV") : QStringLiteral("100 mV"));
+         EXPECT_EQ(CheckFrm->Gauge1->value(), succeeded ? 50 : 100);
      }},
     {"EraseChannel", Block(3, 0x0610, 10, false),
      [](OperationFaults&) {
@@ -507,15 +507,25 @@ const Cell Cells[] = {
     {"FirmwareUpgrade", F::PortVanish, "Cannot write to serial port COM3: the port is not open",
      false},
 
-    {"SelectorTest", F::None, "", true},
-    {"SelectorTest", F::NoAnswer, "", false},
-    {"SelectorTest", F::BadChecksum, "", false},
-    {"SelectorTest", F::Nak, "", false},
-    {"SelectorTest", F::Noise, "", false},
-    {"SelectorTest", F::SecondDevice, "", false},
-    {"SelectorTest", F::ShortReply, "", false},
-    {"SelectorTest", F::Late, "", false},
-    {"SelectorTest", F::PortVanish, "", false},
+    {"SelectorTestInputs", F::None, "", true},
+    {"SelectorTestInputs", F::NoAnswer, "", false},
+    {"SelectorTestInputs", F::BadChecksum, "", false},
+    {"SelectorTestInputs", F::Nak, "", false},
+    {"SelectorTestInputs", F::Noise, "", false},
+    {"SelectorTestInputs", F::SecondDevice, "", false},
+    {"SelectorTestInputs", F::ShortReply, "", false},
+    {"SelectorTestInputs", F::Late, "", false},
+    {"SelectorTestInputs", F::PortVanish, "", false},
+
+    {"SelectorTestAnalog", F::None, "", true},
+    {"SelectorTestAnalog", F::NoAnswer, "", false},
+    {"SelectorTestAnalog", F::BadChecksum, "", false},
+    {"SelectorTestAnalog", F::Nak, "", false},
+    {"SelectorTestAnalog", F::Noise, "", false},
+    {"SelectorTestAnalog", F::SecondDevice, "", false},
+    {"SelectorTestAnalog", F::ShortReply, "", false},
+    {"SelectorTestAnalog", F::Late, "", false},
+    {"SelectorTestAnalog", F::PortVanish, "", false},
 
     {"EraseChannel", F::None, "#118;#192", true},
     {"EraseChannel", F::NoAnswer, "#118;#121", false},
