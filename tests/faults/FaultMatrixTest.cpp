@@ -18,25 +18,6 @@
 
 namespace {
 
-enum class Fault {
-    None,
-    NoAnswer,
-    BadChecksum,
-    Nak,
-    Noise, // a noise byte between the echo and the reply
-    SecondDevice,
-    ShortReply,
-    Late, // the reply arrives just after the last poll
-    PortVanish,
-};
-
-const char* FaultName(Fault f) {
-    static const char* const names[] = {"None",         "NoAnswer",   "BadChecksum",
-                                        "Nak",          "Noise",      "SecondDevice",
-                                        "ShortReply",   "LateReply",  "PortVanish"};
-    return names[int(f)];
-}
-
 class FaultMatrix;
 
 // One operation: the request that the faults hit, and how to run and judge it.
@@ -65,8 +46,8 @@ struct Cell {
 
 class FaultMatrix : public FaultTest, public ::testing::WithParamInterface<Cell> {
 public:
-    QByteArray data;        // a read's buffer
-    QByteArray before;      // state taken before the operation
+    QByteArray data;   // a read's buffer
+    QByteArray before; // state taken before the operation
     QByteArray memoryBefore;
     quint8 result = 0;
     bool ok = false;
@@ -90,73 +71,32 @@ public:
     }
 
 protected:
+    FaultTarget Target() const {
+        FaultTarget t;
+        t.header = op->everyAnswer ? -1 : op->header;
+        t.sub = op->everyAnswer ? -1 : op->sub;
+        t.polls = op->polls;
+        t.dataReply = op->dataReply;
+        t.persistent = op->everyAnswer;
+        return t;
+    }
+
     void InjectInProcess(const Cell& c) {
-        const int h = op->everyAnswer ? -1 : op->header;
-        const int s = op->everyAnswer ? -1 : op->sub;
-        const bool always = op->everyAnswer;
-        switch (c.fault) {
-        case Fault::None:
-        case Fault::PortVanish:
-            break;
-        case Fault::NoAnswer:
-            sim.InjectFault(SimFault::NoAnswer, always, h, s);
-            break;
-        case Fault::BadChecksum:
-            sim.InjectFault(SimFault::BadChecksum, always, h, s);
-            break;
-        case Fault::Nak:
-            sim.InjectFault(SimFault::Nak, always, h, s);
-            break;
-        case Fault::Noise:
-            sim.InjectFault(SimFault::NoiseBefore, always, h, s);
-            break;
-        case Fault::SecondDevice:
-            // The address poll has its own form: two address bytes.
-            if (op->everyAnswer)
-                sim.InjectFault(SimFault::SecondDevice, true, 253);
-            else
-                sim.InjectFault(SimFault::SecondReply, always, h, s);
-            break;
-        case Fault::ShortReply:
-            sim.InjectFault(op->dataReply ? SimFault::ShortReply : SimFault::Truncated, always, h,
-                            s);
-            break;
-        case Fault::Late:
-            // Held back until the last poll of the request, then let go.
-            sim.SetFaultDelayMs(60000);
-            sim.InjectFault(SimFault::Delay, always, h, s);
-            ccTfrm->PollObserver = [this](int poll) {
-                if (poll == op->polls && IsTarget()) sim.ReleasePendingOutput();
-            };
-            break;
-        }
-    }
-
-    // The exchange under way is the request the fault is for (its echo is in front).
-    bool IsTarget() const {
-        if (op->everyAnswer) return true;
-        const QByteArray& rx = ccTfrm->RxBuffer;
-        if (rx.size() < 4 || quint8(rx[3]) != op->header) return false;
-        return op->sub < 0 || (rx.size() > 4 && quint8(rx[4]) == op->sub);
-    }
-
-    static QStringList ExpectedBoxes(const Cell& c) {
-        const QString spec = QString::fromLatin1(c.box);
-        if (spec.isEmpty()) return {};
-        QString box;
-        for (const QString& part : spec.split(QLatin1Char('|')))
-            box += part.startsWith(QLatin1Char('#')) ? LoadText(part.mid(1).toInt()) : part;
-        return {box};
+        // The address poll has its own form of a second device: two address bytes.
+        if (op->everyAnswer && c.fault == Fault::SecondDevice)
+            sim.InjectFault(SimFault::SecondDevice, true, 253);
+        else
+            ArmLineFault(sim, c.fault, Target(), &lineFaults);
     }
 
     // A Search finds the selector again: the program is usable.
     void ExpectSearchFinds() {
-        sim.ClearFaults();
-        ccTfrm->PollObserver = nullptr;
+        DisarmLineFaults(sim, &lineFaults);
         MessageScript::Clear();
         m->SpeedButton11Click();
         ASSERT_EQ(MessageScript::Shown().size(), 1);
-        EXPECT_TRUE(MessageScript::Last().startsWith(LoadText(97))) << MessageScript::Last().toStdString();
+        EXPECT_TRUE(MessageScript::Last().startsWith(LoadText(97)))
+            << MessageScript::Last().toStdString();
         EXPECT_TRUE(ProgramIdle());
     }
 };
@@ -165,8 +105,7 @@ const QByteArray NewBlock = QByteArray::fromHex("0102030405060708090A0B0C0D0E0F1
 const QByteArray NewRecord = QByteArray::fromHex("6465666768690506070809107A029B2A");
 
 const Operation Operations[] = {
-    {"Search", -1, -1, 5, true, true,
-     [](FaultMatrix& t) { t.Sim().SetAddress(5); },
+    {"Search", -1, -1, 5, true, true, [](FaultMatrix& t) { t.Sim().SetAddress(5); },
      [](FaultMatrix& t) { t.Main()->SpeedButton11Click(); },
      [](FaultMatrix& t, bool succeeded, bool) {
          EXPECT_EQ(t.Main()->ShowMessages, 1);
@@ -195,8 +134,8 @@ const Operation Operations[] = {
          // The sent frame is logged; a reply only when it came whole and good.
          const int replies = int(t.LogReplies().size());
          EXPECT_EQ(t.Main()->ListBox2->count() - replies, 1);
-         const bool whole = t.fault == Fault::None || t.fault == Fault::Nak ||
-                            t.fault == Fault::ShortReply;
+         const bool whole =
+             t.fault == Fault::None || t.fault == Fault::Nak || t.fault == Fault::ShortReply;
          EXPECT_EQ(replies, whole ? 1 : 0);
      }},
     {"AddressChange", 251, -1, 5, false, false,
@@ -307,23 +246,13 @@ const Operation Operations[] = {
      }},
 };
 
-const Operation& OperationNamed(const char* name) {
-    for (const Operation& op : Operations)
-        if (std::string(op.name) == name) return op;
-    throw std::runtime_error(name);
-}
-
 void PrintTo(const Cell& c, std::ostream* os) {
     *os << c.operation << " with " << FaultName(c.fault);
 }
 
-std::string CellName(const ::testing::TestParamInfo<Cell>& info) {
-    return std::string(info.param.operation) + "_" + FaultName(info.param.fault);
-}
-
 TEST_P(FaultMatrix, GivesItsMessageAndLeavesTheProgramUsable) {
     const Cell& c = GetParam();
-    op = &OperationNamed(c.operation);
+    op = &OperationNamed(Operations, c.operation);
     fault = c.fault;
     const bool onPty = c.fault == Fault::PortVanish;
     if (onPty) {
@@ -332,7 +261,7 @@ TEST_P(FaultMatrix, GivesItsMessageAndLeavesTheProgramUsable) {
         QStringList options{QStringLiteral("--delay-ms"), QStringLiteral("60000")};
         const QString target = op->header < 0 ? QStringLiteral("246")
                                : op->sub < 0  ? QString::number(op->header)
-                                              : QStringLiteral("%1/%2").arg(op->header).arg(op->sub);
+                                             : QStringLiteral("%1/%2").arg(op->header).arg(op->sub);
         options << QStringLiteral("--fault") << QStringLiteral("delay@%1:always").arg(target);
         if (std::string(c.operation) == "PinEntry")
             options << QStringLiteral("--masks") << QStringLiteral("FFFF00FF");
@@ -353,20 +282,13 @@ TEST_P(FaultMatrix, GivesItsMessageAndLeavesTheProgramUsable) {
 
     op->run(*this);
 
-    EXPECT_EQ(MessageScript::Shown(), ExpectedBoxes(c));
+    EXPECT_EQ(MessageScript::Shown(), BoxTexts(c.box));
     EXPECT_TRUE(ProgramIdle());
     op->check(*this, c.succeeds, !onPty);
 
     if (onPty) {
         EXPECT_FALSE(pty.Running());
-        // The selector comes back on a new port: the Search finds it.
-        ccTfrm->PollObserver = nullptr;
-        ASSERT_TRUE(UsePty({}));
-        MessageScript::Clear();
-        m->SpeedButton11Click();
-        EXPECT_EQ(MessageScript::Shown(),
-                  QStringList{LoadText(97) + QStringLiteral("2") + LoadText(2) + ptyPath});
-        EXPECT_TRUE(ProgramIdle());
+        ExpectSearchFindsOnNewPty();
     } else {
         ExpectSearchFinds();
     }
@@ -500,6 +422,6 @@ const Cell Cells[] = {
     {"StoreAndReset", F::PortVanish, "", false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Line, FaultMatrix, ::testing::ValuesIn(Cells), CellName);
+INSTANTIATE_TEST_SUITE_P(Line, FaultMatrix, ::testing::ValuesIn(Cells), MatrixCellName<Cell>);
 
 } // namespace

@@ -1,5 +1,6 @@
-// Fuzz driver for the settings file readers, the factory test limits of
-// Production.ini and the INI-file object:
+// Fuzz driver for the settings file readers, the line-function catalog
+// rules of io.ini, the factory test limits of Production.ini and the
+// INI-file object:
 //   fuzz_settings <seconds> <seed, 0 = random> [seed files...]
 // Random and mutated settings files (seeded from the shipped qv36.ini,
 // io.ini and Production.ini) are read by every reader of the settings file;
@@ -13,6 +14,7 @@
 #include <exception>
 
 #include "FuzzSupport.h"
+#include "editor/LineRules.core.h"
 #include "editor/Settings.core.h"
 #include "platform/Errors.core.h"
 #include "platform/IniFile.core.h"
@@ -64,7 +66,7 @@ template <class F> void Converting(F f) {
 }
 
 // Every reader of the settings file on the file.
-void ReadEverything(const TSettingsFile& s, const QByteArray& input) {
+void ReadEverything(const TSettingsFile& s, const QByteArray& input, fuzz::Generator& gen) {
     Converting([&] { s.StopTimeMin(); });
     Converting([&] { s.ccTalkAddr(); });
     Converting([&] { s.TimeBaseFactor(); });
@@ -99,6 +101,27 @@ void ReadEverything(const TSettingsFile& s, const QByteArray& input) {
         s.WarningValue(w, QStringLiteral("FF"));
     for (quint8 v : {quint8(0), quint8(1), quint8(2), quint8(207), quint8(255)})
         Converting([&] { s.BaseAdditions(v); });
+    // The line-function catalog, as io.ini is read: a few functions of both
+    // lists (each choice reads the whole file) chosen on a line.
+    const TIniFile catalog(s.Path());
+    const QStringList outputs = catalog.ReadSection(QStringLiteral("OUTPUTS"));
+    const QStringList inputs = catalog.ReadSection(QStringLiteral("INPUTS"));
+    TLineRecords records;
+    records.fill(QStringLiteral("0000000000000000NNNN"));
+    const QString common = QString(36, QLatin1Char('0')) + QString(18, QLatin1Char('N'));
+    for (int choice = 0; choice < 4 && !(outputs.isEmpty() && inputs.isEmpty()); ++choice) {
+        const bool output = inputs.isEmpty() || (!outputs.isEmpty() && gen.Chance(60));
+        const QStringList& names = output ? outputs : inputs;
+        const QString function = names[int(gen.Next(unsigned(names.size())))];
+        const int line = output ? int(1 + gen.Next(7)) : 8;
+        Converting([&] {
+            const TLineAssignment a = AssignLineFunctionRules(
+                s.Path(), line, output ? QStringLiteral("OUTPUTS") : QStringLiteral("INPUTS"),
+                function, records, common, outputs);
+            if (a.RefusalText == 0 && a.Records[size_t(line - 1)].isEmpty())
+                fuzz::Fail("an assigned line without its record", input);
+        });
+    }
     // The factory test limits of every section, as Production.ini is read.
     const TIniFile production(s.Path());
     for (const QString& section : production.ReadSections()) {
@@ -189,7 +212,7 @@ int main(int argc, char** argv) {
             WriteFile(path, input);
             try {
                 const TSettingsFile settings(path);
-                if (w == 0) ReadEverything(settings, input);
+                if (w == 0) ReadEverything(settings, input, gen);
                 const TIniFile ini(path);
                 for (const QString& section : ini.ReadSections()) {
                     const QStringList keys = ini.ReadSection(section);

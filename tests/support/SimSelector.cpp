@@ -428,6 +428,13 @@ void SimSelector::SendAnswer(const QByteArray& answer, int header, int sub, bool
         if (!out.isEmpty() && TakeFault(SimFault::Truncated, header, sub)) out.chop(1);
         out += second;
     }
+    if (!framed && !addressPoll && !out.isEmpty()) {
+        // A boot-loader answer: a short one loses its last byte, and a
+        // second device repeats it.
+        if (TakeFault(SimFault::ShortReply, header, sub) || TakeFault(SimFault::Truncated, header, sub))
+            out.chop(1);
+        if (TakeFault(SimFault::SecondReply, header, sub)) out += answer;
+    }
     if (addressPoll && TakeFault(SimFault::SecondDevice, header, sub))
         out.append(char(m_secondAddress));
     qint64 delayNs = qint64(m_responseMs) * 1'000'000;

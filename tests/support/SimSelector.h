@@ -82,10 +82,11 @@ enum class SimFault {
     Noise,        // one noise byte behind the answer
     SecondDevice, // the address poll is answered by a second device too
     Delay,        // the answer comes FaultDelayMs later
-    ShortReply,   // the reply carries ShortReplyBytes fewer data bytes
+    ShortReply,   // the reply carries ShortReplyBytes fewer data bytes (boot loader: one byte less)
     NoiseBefore,  // one noise byte between the echo and the answer
     SecondReply,  // a second device (SecondDeviceAddress) answers a framed request too
-    Truncated,    // the reply frame loses its last byte (its checksum)
+                  // (boot loader: the answer comes twice)
+    Truncated,    // the reply frame loses its last byte (its checksum; boot loader: its last byte)
 };
 
 class SimSelector : public QObject, public TVirtualSerialEndpoint {
