@@ -76,13 +76,7 @@ protected:
         ASSERT_EQ(MessageScript::Shown().size(), 1)
             << MessageScript::Shown().join('|').toStdString();
         const QString box = MessageScript::Last();
-        // PENDING: the bare run-time file errors do not name their file yet;
-        // they are accepted here only until they do, then this goes.
-        const bool bareFileError =
-            QStringList{QStringLiteral("File not found"), QStringLiteral("Path not found"),
-                        QStringLiteral("File access denied"), QStringLiteral("Write error")}
-                .contains(box);
-        EXPECT_TRUE(box.contains(path) || bareFileError) << box.toStdString();
+        EXPECT_TRUE(box.contains(path)) << box.toStdString();
     }
     // The files of the working folder besides the ones the fixture puts there.
     QStringList OtherFiles() const {
