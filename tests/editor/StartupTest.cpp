@@ -36,6 +36,7 @@
 #include "tools/FtFrm.h"
 #include "widgets/ResourceLocalizer.core.h"
 #include "widgets/RotateLabel.h"
+#include "tests/support/BusyIndication.h"
 
 namespace {
 
@@ -371,6 +372,7 @@ TEST_F(Startup, ExitAsksFirstAndCloseEndsTheLogFile) {
 
     MessageScript::Clear();
     MessageScript::Push(QMessageBox::No);
+    LetBusyIndicationEnd(); // the start-up's exchanges are over
     m->SpeedButton12->click();
     EXPECT_EQ(MessageScript::Last(), LoadText(67));
     EXPECT_TRUE(m->isVisible());
