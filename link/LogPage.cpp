@@ -182,6 +182,7 @@ void TMainFrm::ListBox2DrawItem(QPainter* Canvas, const QRect& Rect, const QStri
 }
 
 void TMainFrm::BusyBegin() {
+    m_busy = true;
     if (Image1Movie) {
         Image1Movie->setSpeed(50);
         if (Image1Movie->state() == QMovie::NotRunning)
@@ -189,14 +190,34 @@ void TMainFrm::BusyBegin() {
         else
             Image1Movie->setPaused(false);
     }
+    // Disabling a control that is disabled already changes and repaints nothing.
     if (ScrewPanel3) ScrewPanel3->setEnabled(false);
     if (TabbedNotebook1) TabbedNotebook1->setEnabled(false);
     if (Panel129) Panel129->setEnabled(false);
 }
 
 void TMainFrm::BusyEnd() {
+    m_busy = false;
     // Speed 0: the picture stands still on its current frame.
     if (Image1Movie && Image1Movie->state() == QMovie::Running) Image1Movie->setPaused(true);
+    if (m_busyIdlePosted) return;
+    m_busyIdlePosted = true;
+    if (!m_busyIdle) {
+        // The posted step's own receiver, so that nothing else is queued with it.
+        m_busyIdle = new QObject(this);
+        m_busyIdle->setObjectName(QStringLiteral("BusyIdle"));
+    }
+    QMetaObject::invokeMethod(
+        m_busyIdle,
+        Guarded([this] {
+            m_busyIdlePosted = false;
+            BusyIdle();
+        }),
+        Qt::QueuedConnection);
+}
+
+void TMainFrm::BusyIdle() {
+    if (m_busy) return; // the next exchange's BusyEnd posts again
     if (ScrewPanel3) ScrewPanel3->setEnabled(true);
     if (TabbedNotebook1) TabbedNotebook1->setEnabled(true);
     if (Panel129) Panel129->setEnabled(true);

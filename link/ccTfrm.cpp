@@ -1,6 +1,6 @@
 #include "link/ccTfrm.h"
 
-#include <QElapsedTimer>
+#include <chrono>
 
 #include "editor/Globals.h"
 #include "editor/MainFrm.h"
@@ -15,6 +15,14 @@ TccTfrm* ccTfrm = nullptr;
 namespace {
 
 constexpr int PollMs = 10;
+using Clock = std::chrono::steady_clock;
+
+// The polls of an exchange lie on a grid anchored at the write: poll k ends
+// k x 10 ms after it, however long the work between two polls took, so a
+// reply that is complete by then is read at that poll and never one later.
+Clock::time_point PollDeadline(Clock::time_point written, int poll) {
+    return written + std::chrono::milliseconds(qint64(PollMs) * poll);
+}
 constexpr int MaxDataBytes = 250;
 
 // Busy indication of the main window for the lifetime of one exchange; it is
@@ -111,12 +119,13 @@ quint8 TccTfrm::Transaction(quint8 Dest, const QByteArray& Cmd, bool RawCmd, boo
 
     RxBuffer.clear();
     if (ComPort1->Connected()) ComPort1->WriteStr(frame);
+    const Clock::time_point written = Clock::now();
 
     bool complete = false;
     int count = 0;
     do {
-        Delay(PollMs);
         ++count;
+        WaitProcessingEventsUntil(PollDeadline(written, count));
         if (PollObserver) PollObserver(count);
         const qsizetype l = RxBuffer.size();
         complete = l > n + 6 && l == qsizetype(quint8(RxBuffer[n + 6])) + n + 10;
@@ -145,13 +154,14 @@ quint8 TccTfrm::RawExchange(const QByteArray& Tx, quint8 ReplyLen, int Polls, QB
     if (Logging()) Log("-> ", UpperHex(Tx));
 
     ComPort1->WriteStr(Tx); // a closed port raises its write error
+    const Clock::time_point written = Clock::now();
 
     const qsizetype expected = Tx.size() + ReplyLen;
     int count = 0;
     bool early = false;
     for (;;) {
-        Delay(PollMs);
         ++count;
+        WaitProcessingEventsUntil(PollDeadline(written, count));
         if (PollObserver) PollObserver(count);
         // The count is tested first: the bytes of the last poll are not examined.
         if (count >= Polls) break;

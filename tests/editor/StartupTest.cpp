@@ -38,6 +38,7 @@
 #include "tools/FtFrm.h"
 #include "widgets/ResourceLocalizer.core.h"
 #include "widgets/RotateLabel.h"
+#include "tests/support/BusyIndication.h"
 
 namespace {
 
@@ -378,6 +379,7 @@ TEST_F(Startup, ExitAsksFirstAndCloseEndsTheLogFile) {
 
     MessageScript::Clear();
     MessageScript::Push(QMessageBox::No);
+    LetBusyIndicationEnd(); // the start-up's exchanges are over
     m->SpeedButton12->click();
     EXPECT_EQ(MessageScript::Last(), LoadText(67));
     EXPECT_TRUE(m->isVisible());

@@ -2,7 +2,9 @@
 // example template against selector-sim, paced like a 9600 baud line, each
 // time printed beside its floor: every frame's bytes at 960 bytes per second,
 // each request's 10 ms pre-delay, replies read on the 10 ms poll grid (and
-// the 100 ms that Download waits before the store). Goal: within 1.05 times
+// the 100 ms that Download waits before the store). The floor knows no reply
+// delay of the selector, so the simulated one answers at once and sends its
+// bytes on their times (--response-ms 0 --precise). Goal: within 1.05 times
 // the floor. Run with
 //   QT_QPA_PLATFORM=offscreen build/tests/test_exchange --gtest_also_run_disabled_tests
 //       --gtest_filter='TransferBenchmark.*'
@@ -51,7 +53,9 @@ TEST_F(TransferBenchmark, DISABLED_FullUploadAndDownloadOfTheExampleTemplate) {
     WriteAll(image, ExampleMemory());
     QProcess simulator;
     simulator.start(QStringLiteral(SELECTOR_SIM_EXE),
-                    {QStringLiteral("--pace"), QStringLiteral("--memory"), image});
+                    {QStringLiteral("--pace"), QStringLiteral("--precise"),
+                     QStringLiteral("--response-ms"), QStringLiteral("0"),
+                     QStringLiteral("--memory"), image});
     ASSERT_TRUE(simulator.waitForStarted(5000));
     QElapsedTimer started;
     started.start();

@@ -3,6 +3,7 @@
 
 #include "platform/Messages.h"
 #include "tests/exchange/ExchangeFixture.h"
+#include "tests/support/BusyIndication.h"
 
 namespace {
 
@@ -193,6 +194,7 @@ TEST_F(Transfer, UploadThenDownloadLeavesTheMemoryByteForByte) {
     EXPECT_EQ(sim.StoredMemory(), sim.Memory());
     EXPECT_TRUE(waitCursor);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    LetBusyIndicationEnd();
     EXPECT_TRUE(m->ScrewPanel3->isEnabled());
 
     // Channels, factory area and statistics travel as they are.

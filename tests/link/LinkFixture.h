@@ -22,6 +22,7 @@
 #include "platform/ScrewPanel.h"
 #include "support/SimSelector.h"
 #include "widgets/ResourceLocalizer.core.h"
+#include "tests/support/BusyIndication.h"
 
 namespace linktest {
 
@@ -75,7 +76,10 @@ inline bool BusyShown() {
            !MainFrm->Panel129->isEnabled();
 }
 
+// The controls come back once the event loop has run after the last
+// exchange: the posted step is delivered here, as the program's loop would.
 inline bool BusyOff() {
+    LetBusyIndicationEnd();
     return MainFrm->ScrewPanel3->isEnabled() && MainFrm->TabbedNotebook1->isEnabled() &&
            MainFrm->Panel129->isEnabled();
 }

@@ -16,6 +16,7 @@ namespace {
 class TerminalTest : public LinkTest {
 protected:
     void Send(const QString& command) {
+        LetBusyIndicationEnd(); // a user types after the last exchange
         MainFrm->Edit1->setText(command);
         MainFrm->Button2->click();
     }

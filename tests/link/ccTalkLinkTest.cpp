@@ -1,6 +1,8 @@
 // The ccTalk link against the simulated selector: framing, completion, checksum,
 // time-outs, the unframed exchange, the baud rate and the date codes.
 #include <QElapsedTimer>
+#include <QThread>
+#include <QTimer>
 
 #include "LinkFixture.h"
 #include "platform/Errors.core.h"
@@ -265,6 +267,62 @@ TEST_F(LinkTest, BusyIsOnWhileTheExchangeWaits) {
     EXPECT_TRUE(playing);
     EXPECT_TRUE(BusyOff());
     EXPECT_NE(MainFrm->Image1Movie->state(), QMovie::Running);
+}
+
+// Counts the enabled-state changes of a widget.
+class EnabledChanges : public QObject {
+public:
+    explicit EnabledChanges(QWidget* w) { w->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::EnabledChange) ++count;
+        return false;
+    }
+};
+
+TEST_F(LinkTest, BackToBackExchangesDisableTheControlsOnce) {
+    EnabledChanges bar(MainFrm->ScrewPanel3);
+    EnabledChanges notebook(MainFrm->TabbedNotebook1);
+    QByteArray reply;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(ccTfrm->Transaction(2, "FE", false, true, 10, reply), 0);
+    ASSERT_EQ(ccTfrm->RawExchange(Hex("020001FEFF"), 5, 10, reply), 0);
+    // Still off until the event loop runs: no exchange repainted them in between.
+    EXPECT_TRUE(BusyShown());
+    EXPECT_NE(MainFrm->Image1Movie->state(), QMovie::Running); // the picture stops at once
+    ccTfrm->Delay(0);
+    EXPECT_TRUE(BusyOff());
+    EXPECT_EQ(bar.count, 2);
+    EXPECT_EQ(notebook.count, 2);
+}
+
+TEST_F(LinkTest, ControlsStayOffWhenTheNextExchangeBeginsFirst) {
+    QByteArray reply;
+    ASSERT_EQ(ccTfrm->Transaction(2, "FE", false, true, 10, reply), 0);
+    // The next exchange's pre-delay runs the event loop: the posted step
+    // finds an exchange running and leaves the controls off.
+    bool offInPreDelay = false;
+    QTimer::singleShot(0, [&] { offInPreDelay = BusyShown(); });
+    ASSERT_EQ(ccTfrm->Transaction(2, "FE", false, true, 10, reply), 0);
+    EXPECT_TRUE(offInPreDelay);
+    EXPECT_TRUE(BusyOff());
+}
+
+TEST_F(LinkTest, PollsKeepToTheirGridWhenWorkBetweenThemIsSlow) {
+    sim->InjectFault(SimFault::NoAnswer, true);
+    // Work of 12 ms after each poll (a repaint, a log line): a chain of
+    // 10 ms waits would take 10 x 22 ms; the grid of the write keeps 10 x 10.
+    ccTfrm->PollObserver = [](int) { QThread::msleep(12); };
+    QByteArray reply;
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(ccTfrm->Transaction(2, "FE", false, true, 10, reply), 2);
+    const qint64 ms = t.elapsed();
+    ccTfrm->PollObserver = nullptr;
+    EXPECT_GE(ms, 10 + 100); // pre-delay and ten polls: never shorter
+    EXPECT_LT(ms, 10 + 220);
 }
 
 TEST_F(LinkTest, NothingIsLoggedWhileTerminalIsOff) {

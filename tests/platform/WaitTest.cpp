@@ -51,6 +51,26 @@ TEST(WaitProcessingEvents, NestedWaitsEachLastTheirTime) {
     EXPECT_GE(outer, 30);
 }
 
+TEST(WaitProcessingEventsUntil, EndsNoEarlierThanTheDeadline) {
+    using namespace std::chrono;
+    for (const auto wait : {microseconds(300), microseconds(2500), microseconds(30'000)}) {
+        const auto deadline = steady_clock::now() + wait;
+        WaitProcessingEventsUntil(deadline);
+        EXPECT_GE(steady_clock::now(), deadline) << wait.count() << " us";
+    }
+}
+
+TEST(WaitProcessingEventsUntil, PastDeadlineHandlesPendingEventsOnce) {
+    bool done = false;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&] { done = true; }, Qt::QueuedConnection);
+    QElapsedTimer clock;
+    clock.start();
+    WaitProcessingEventsUntil(std::chrono::steady_clock::now() - std::chrono::milliseconds(5));
+    EXPECT_TRUE(done);
+    EXPECT_LT(clock.elapsed(), 50);
+}
+
 TEST(WaitProcessingEvents, BlocksRatherThanSpins) {
     const double cpu0 = cpuSeconds();
     QElapsedTimer clock;

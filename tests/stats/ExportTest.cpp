@@ -6,6 +6,7 @@
 #include "StatsFixture.h"
 #include "WorkbookReader.h"
 #include "exchange/Workbook.core.h"
+#include "tests/support/BusyIndication.h"
 
 using namespace stats;
 
@@ -20,6 +21,7 @@ class StatisticsExport : public StatsTest {
 protected:
     // Reads the slots from the selector, then exports to the chosen name.
     TReadBook Export(const QString& chosen, const QString& written) {
+        LetBusyIndicationEnd();
         AnswerSaveDialog(chosen);
         m->Button4->click();
         if (!QFile::exists(written))
@@ -122,6 +124,7 @@ TEST_F(StatisticsExport, FileNameEndings) {
     ASSERT_TRUE(Export(Path("BOOK.XLS"), Path("BOOK.XLS")).Ok);
     // Cancel: nothing is asked of the selector, nothing written.
     ClearRecords();
+    LetBusyIndicationEnd();
     AnswerSaveDialog(QString());
     m->Button4->click();
     EXPECT_TRUE(NvFrames().isEmpty());

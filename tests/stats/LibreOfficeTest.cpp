@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include "StatsFixture.h"
+#include "tests/support/BusyIndication.h"
 
 using namespace stats;
 
@@ -26,6 +27,7 @@ TEST_F(LibreOfficeRoundTrip, ExportedWorkbookConvertsToTheSameCells) {
     sim.SetSerialBytes(Hex("010203"));
     m->ReadStatistics();
     const QString book = dir.filePath(QStringLiteral("stats.xls"));
+    LetBusyIndicationEnd();
     AnswerSaveDialog(book);
     m->Button4->click();
     ASSERT_TRUE(QFile::exists(book));

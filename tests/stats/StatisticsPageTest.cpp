@@ -7,6 +7,7 @@
 #include "StatsFixture.h"
 #include "WorkbookReader.h"
 #include "platform/Errors.core.h"
+#include "tests/support/BusyIndication.h"
 
 using namespace stats;
 
@@ -61,6 +62,7 @@ TEST_F(StatisticsPage, StartUpFillsTheTwentyListsAndBuildsTheSlots) {
 
 TEST_F(StatisticsPage, ReadShowsOptionsAndCounters) {
     SetSelectorSlots(Options, CountersBytes);
+    LetBusyIndicationEnd();
     m->Button5->click();
 
     EXPECT_TRUE(MessageScript::Shown().isEmpty()) << MessageScript::Last().toStdString();
@@ -120,6 +122,7 @@ TEST_F(StatisticsPage, WriteRightAfterStartUpErasesNothing) {
     List(3)->setCurrentIndex(3); // "Coins channel 3"
     emit List(3)->activated(3);
     EXPECT_TRUE(m->SectionsMask & 8);
+    LetBusyIndicationEnd();
     m->Button6->click();
 
     const QList<TNvFrame> f = NvFrames();
@@ -146,6 +149,7 @@ TEST_F(StatisticsPage, ChangingSlot3WritesAllOptionsErasesSlot3StoresResetsAndRe
     // The user picks "Total value" (21) for slot 3.
     List(3)->setCurrentIndex(6);
     emit List(3)->activated(6);
+    LetBusyIndicationEnd();
     m->Button6->click();
 
     const QList<TNvFrame> f = NvFrames();
@@ -203,6 +207,7 @@ TEST_F(StatisticsPage, WriteFailures) {
     // The option block is not acknowledged: no message, nothing further.
     ClearRecords();
     sim.InjectFault(SimFault::Nak, false, 255, 3);
+    LetBusyIndicationEnd();
     m->Button6->click();
     EXPECT_TRUE(MessageScript::Shown().isEmpty());
     EXPECT_EQ(NvFrames().size(), 1);
@@ -213,6 +218,7 @@ TEST_F(StatisticsPage, WriteFailures) {
     m->Edit[12]->setText(holder);
     ClearRecords();
     sim.SetMasks(0xFF, 0xFF, 0xFF, 0xFF & ~0x20); // the selector refuses counter writes
+    LetBusyIndicationEnd();
     m->Button6->click();
     EXPECT_EQ(MessageScript::Shown(), QStringList{LoadText(122) + QStringLiteral("3")});
     EXPECT_EQ(NvFrames().size(), 2);
@@ -225,6 +231,7 @@ TEST_F(StatisticsPage, WriteFailures) {
     MessageScript::SetAutoAnswer(true);
     ClearRecords();
     sim.InjectFault(SimFault::Nak, false, 1);
+    LetBusyIndicationEnd();
     m->Button6->click();
     EXPECT_EQ(MessageScript::Shown(), QStringList{LoadText(136)});
     EXPECT_EQ(NvFrames().size(), 5); // options, erase 3, erase 5, store, reset

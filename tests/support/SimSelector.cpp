@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace {
 constexpr qint64 GapNs = 50'000'000; // receiver reset after 50 ms without a byte
@@ -301,11 +303,21 @@ void SimSelector::ArmTimer() {
         return;
     }
     const qint64 wait = m_out.front().dueNs - NowNs();
+    if (m_precise) {
+        // Wake a little early; Deliver sleeps the rest.
+        const qint64 early = wait - 1'500'000;
+        m_timer.start(early <= 0 ? 0 : int(early / 1'000'000));
+        return;
+    }
     const int ms = wait <= 0 ? 0 : int((wait + 999'999) / 1'000'000);
     m_timer.start(ms);
 }
 
 void SimSelector::Deliver() {
+    if (m_precise && !m_out.empty()) {
+        const qint64 wait = m_out.front().dueNs - NowNs();
+        if (wait > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(wait));
+    }
     const qint64 now = NowNs() + 200'000; // what falls due within 0.2 ms leaves now
     QByteArray chunk;
     while (!m_out.empty() && m_out.front().dueNs <= now) {

@@ -232,6 +232,10 @@ public:
     // Pacing: bytes leave one by one like a line at the host's baud rate
     // (about 1.04 ms per byte at 9600); off: the echo leaves at once.
     void SetPacing(bool on) { m_pacing = on; }
+    // Precise pacing (for benchmarks): each paced byte leaves within a
+    // fraction of a millisecond of its time instead of up to a millisecond or
+    // two late; the last stretch before it is slept. Off by default.
+    void SetPrecisePacing(bool on) { m_precise = on; }
     // Time between the end of a request and the start of the answer.
     void SetResponseTimeMs(int ms) { m_responseMs = ms; }
 
@@ -288,6 +292,7 @@ private:
     qint64 m_echoEndNs = 0;
     int m_hostBaud = 9600;
     bool m_pacing = false;
+    bool m_precise = false;
     int m_responseMs = 2;
     QPointer<TComPort> m_port;
     QStringList m_attachedNames;

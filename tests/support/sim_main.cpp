@@ -154,6 +154,12 @@ int main(int argc, char** argv) {
          QStringLiteral("HEX")},
         {QStringLiteral("pace"),
          QStringLiteral("Pace bytes like a serial line (about 1.04 ms a byte at 9600).")},
+        {QStringLiteral("precise"),
+         QStringLiteral("With --pace: each byte leaves within a fraction of a millisecond of its "
+                        "time (for benchmarks).")},
+        {QStringLiteral("response-ms"),
+         QStringLiteral("Time between the end of a request and the answer (default 2)."),
+         QStringLiteral("MS")},
         {QStringLiteral("fault"),
          QStringLiteral("Inject a fault: KIND[@HEADER[/SUB]][:always], KIND one of no-answer, "
                         "bad-checksum, nak, noise, second-device, delay, short-reply, noise-before, "
@@ -242,6 +248,11 @@ int main(int argc, char** argv) {
                         : Fail(QStringLiteral("--boot-ident needs 18 hex digits")));
     if (isSet("boot")) sim.SetBootMode(true);
     sim.SetPacing(isSet("pace"));
+    sim.SetPrecisePacing(isSet("precise"));
+    if (isSet("response-ms"))
+        ok = ok && (Number(value("response-ms"), 0, 60000, n)
+                        ? (sim.SetResponseTimeMs(n), true)
+                        : Fail(QStringLiteral("bad --response-ms")));
     for (const QString& spec : p.values(QStringLiteral("fault")))
         if (!sim.InjectFaultSpec(spec)) ok = Fail(QStringLiteral("bad --fault %1").arg(spec));
     if (isSet("delay-ms"))

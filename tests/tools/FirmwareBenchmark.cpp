@@ -62,7 +62,10 @@ TEST(FirmwareBenchmark, DISABLED_FourThousandRecordsAt9600Baud) {
     WriteAll(file, text);
 
     QProcess sim;
-    sim.start(QStringLiteral(SELECTOR_SIM_EXE), {"--boot", "--boot-baud", "9600", "--pace"});
+    // The floor knows no reply delay: the boot loader answers at once and
+    // its bytes leave on their times.
+    sim.start(QStringLiteral(SELECTOR_SIM_EXE), {"--boot", "--boot-baud", "9600", "--pace",
+                                                 "--precise", "--response-ms", "0"});
     ASSERT_TRUE(sim.waitForStarted(5000));
     QElapsedTimer clock;
     clock.start();
