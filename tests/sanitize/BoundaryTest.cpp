@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include "editor/MainFrm.h"
+#include "tests/support/BusyIndication.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/SimSelector.h"
@@ -33,6 +34,7 @@ protected:
         CreateAllWindows();
         MainFrm->FormActivate();
         ASSERT_TRUE(MainFrm->StartupDone());
+        LetBusyIndicationEnd();
         MessageScript::Clear();
     }
     void TearDown() override {
@@ -47,6 +49,7 @@ TEST_F(Sanitized, TypedCommandThatIsNotHexadecimal) {
     MainFrm->Button2->click();
     EXPECT_EQ(MessageScript::Shown(),
               QStringList{QStringLiteral("'$ZZ' is not a valid integer value")});
+    LetBusyIndicationEnd();
     EXPECT_TRUE(MainFrm->TabbedNotebook1->isEnabled());
 }
 
@@ -61,6 +64,7 @@ TEST_F(Sanitized, SettingsFileThatCannotBeWritten) {
     EXPECT_EQ(MessageScript::Shown(),
               QStringList{QStringLiteral("Write error: \"%1\"").arg(settings)});
     EXPECT_EQ(ReadAll(settings), before);
+    LetBusyIndicationEnd();
     EXPECT_TRUE(MainFrm->TabbedNotebook1->isEnabled());
 }
 
