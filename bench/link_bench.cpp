@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
@@ -152,6 +153,10 @@ int main(int argc, char** argv) {
 
     // 2. Waiting for replies that do not come, typed as a user would: the
     // event loop runs between two commands.
+    // The user types on the page of the terminal.
+    QWidget* page = m->Edit1;
+    while (page && m->TabbedNotebook1->indexOf(page) < 0) page = page->parentWidget();
+    if (page) m->TabbedNotebook1->setCurrentWidget(page);
     sim.write("fault no-answer:always\n");
     sim.waitForBytesWritten(1000);
     WaitProcessingEvents(200);
