@@ -34,6 +34,7 @@
 #include "platform/ComPort.h"
 #include "platform/Messages.h"
 #include "platform/Wait.core.h"
+#include "tests/support/SimProcess.h"
 
 namespace {
 
@@ -96,14 +97,14 @@ int main(int argc, char** argv) {
     sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // The floor knows no reply delay of the selector: the simulated one
     // answers at once, and its bytes leave on their times.
-    sim.start(QStringLiteral(SELECTOR_SIM_EXE),
-              {QStringLiteral("--pace"), QStringLiteral("--precise"),
-               QStringLiteral("--response-ms"), QStringLiteral("0")});
-    if (!sim.waitForStarted(10000) || !sim.waitForReadyRead(10000)) {
+    const QString pty = StartSelectorSim(sim,
+                                         {QStringLiteral("--pace"), QStringLiteral("--precise"),
+                                          QStringLiteral("--response-ms"), QStringLiteral("0")},
+                                         10000);
+    if (pty.isEmpty()) {
         std::fprintf(stderr, "link-bench: selector-sim did not start\n");
         return 2;
     }
-    const QString pty = QString::fromLocal8Bit(sim.readLine()).trimmed();
 
     QTemporaryDir dir;
     if (!dir.isValid() || !CopyExampleData(QDir(dir.path()), pty)) {

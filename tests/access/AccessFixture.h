@@ -21,6 +21,7 @@
 #include "platform/ComPort.h"
 #include "platform/IniFile.core.h"
 #include "platform/Messages.h"
+#include "tests/support/FrameHeader.h"
 #include "tests/support/SimSelector.h"
 #include "widgets/ResourceLocalizer.core.h"
 
@@ -60,10 +61,7 @@ inline void EnsureWindows() {
 inline QStringList Headers(const SimSelector& sim) {
     QStringList out;
     for (const QByteArray& f : sim.Frames()) {
-        if (f.size() < 5) continue;
-        const quint8 h = quint8(f[3]);
-        out << (h == 255 && f.size() > 5 ? QStringLiteral("255/%1").arg(quint8(f[4]))
-                                         : QString::number(h));
+        if (f.size() >= 5) out << FrameHeaderName(f);
     }
     return out;
 }

@@ -4,6 +4,7 @@
 #include <QProcess>
 
 #include "ChecksFixture.h"
+#include "tests/support/SimProcess.h"
 
 using namespace checks;
 
@@ -15,12 +16,11 @@ protected:
         EnsureWindows();
         MainFrm->TerminalOn = 0;
         DeviceAddress = 2;
-        sim.start(QStringLiteral(SELECTOR_SIM_EXE),
-                  {QStringLiteral("--analog"), QStringLiteral("05C202E10A0C0809057800")});
-        ASSERT_TRUE(sim.waitForStarted(5000));
-        ASSERT_TRUE(WaitUntil([&] { return sim.canReadLine(); }, 5000));
+        const QString pty = StartSelectorSim(
+            sim, {QStringLiteral("--analog"), QStringLiteral("05C202E10A0C0809057800")});
+        ASSERT_FALSE(pty.isEmpty());
         ccTfrm->ComPort1->Close();
-        ccTfrm->ComPort1->SetPort(QString::fromLocal8Bit(sim.readLine()).trimmed());
+        ccTfrm->ComPort1->SetPort(pty);
         ccTfrm->ComPort1->Open();
         ASSERT_TRUE(ccTfrm->ComPort1->Connected());
     }

@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "ChecksFixture.h"
+#include "tests/support/SimProcess.h"
 
 using namespace checks;
 
@@ -19,12 +20,10 @@ TEST(SelectorTestBenchmark, DISABLED_CpuShareWhileThePollsRunFor30s) {
     ASSERT_TRUE(dir.isValid());
     const QString frameLog = dir.filePath(QStringLiteral("frames.log"));
     QProcess sim;
-    sim.start(QStringLiteral(SELECTOR_SIM_EXE),
-              {QStringLiteral("--pace"), QStringLiteral("--frame-log"), frameLog,
-               QStringLiteral("--inputs"), QStringLiteral("0581")});
-    ASSERT_TRUE(sim.waitForStarted(5000));
-    ASSERT_TRUE(WaitUntil([&] { return sim.canReadLine(); }, 5000));
-    const QString pty = QString::fromLocal8Bit(sim.readLine()).trimmed();
+    const QString pty =
+        StartSelectorSim(sim, {QStringLiteral("--pace"), QStringLiteral("--frame-log"), frameLog,
+                               QStringLiteral("--inputs"), QStringLiteral("0581")});
+    ASSERT_FALSE(pty.isEmpty());
 
     // The program as it runs: log lines on, the selector found at address 2.
     MainFrm->TerminalOn = 1;

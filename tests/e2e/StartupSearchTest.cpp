@@ -10,6 +10,8 @@
 
 #include "platform/IniFile.core.h"
 #include "support/WaitFor.h"
+#include "tests/support/FrameHeader.h"
+#include "tests/support/SimProcess.h"
 
 namespace {
 
@@ -24,11 +26,7 @@ QStringList ReadLines(const QString& path) {
 
 // Header of a logged request frame in hex ("255/2" for sub-command 2).
 QString HeaderOf(const QString& hexFrame) {
-    const QByteArray f = QByteArray::fromHex(hexFrame.toLatin1());
-    if (f.size() < 5) return QString();
-    const quint8 h = quint8(f[3]);
-    return h == 255 && f.size() > 5 ? QStringLiteral("255/%1").arg(quint8(f[4]))
-                                    : QString::number(h);
+    return FrameHeaderName(QByteArray::fromHex(hexFrame.toLatin1()));
 }
 
 class StartupSearch : public ::testing::Test {
@@ -52,15 +50,8 @@ protected:
 
     // Starts selector-sim with the options and returns its pseudo-terminal.
     QString StartSim(const QStringList& options) {
-        sim.start(QStringLiteral(SELECTOR_SIM_EXE),
-                  QStringList{QStringLiteral("--frame-log"), FrameLog()} + options);
-        if (!sim.waitForStarted(5000)) return QString();
-        QElapsedTimer t;
-        t.start();
-        while (!sim.canReadLine() && t.elapsed() < 5000)
-            sim.waitForReadyRead(100);
-        if (!sim.canReadLine()) return QString();
-        return QString::fromLocal8Bit(sim.readLine()).trimmed();
+        return StartSelectorSim(sim, QStringList{QStringLiteral("--frame-log"), FrameLog()} +
+                                         options);
     }
 
     void StartProgram() {

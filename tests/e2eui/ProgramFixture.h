@@ -7,6 +7,7 @@
 
 #include "UiDriver.h"
 #include "platform/IniFile.core.h"
+#include "tests/support/SimProcess.h"
 
 namespace e2e {
 
@@ -38,16 +39,9 @@ protected:
     // Starts selector-sim with the options and points the settings file at it.
     void StartSim(const QStringList& options = {}) {
         sim.setProcessChannelMode(QProcess::SeparateChannels);
-        sim.start(QStringLiteral(SELECTOR_SIM_EXE),
-                  QStringList{QStringLiteral("--frame-log"), FrameLog()} + options);
-        ASSERT_TRUE(sim.waitForStarted(5000));
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                sim.waitForReadyRead(50);
-                return sim.canReadLine();
-            },
-            10000));
-        pty = QString::fromLocal8Bit(sim.readLine()).trimmed();
+        pty = StartSelectorSim(sim, QStringList{QStringLiteral("--frame-log"), FrameLog()} + options,
+                               10000);
+        ASSERT_FALSE(pty.isEmpty());
         TIniFile ini(Path(QStringLiteral("qv36.ini")));
         ini.WriteString(QStringLiteral("SETTINGS"), QStringLiteral("ComPort"), pty);
     }

@@ -1,5 +1,6 @@
 // A technician's session with the real program, from start-up to Exit.
 #include "ProgramFixture.h"
+#include "tests/support/FrameHeader.h"
 
 namespace e2e {
 namespace {
@@ -33,11 +34,7 @@ namespace {
 
 // Header of a logged request frame ("255/2" for a sub-command of 255).
 QString HeaderOf(const QString& hexFrame) {
-    const QByteArray f = QByteArray::fromHex(hexFrame.toLatin1());
-    if (f.size() < 5) return QString();
-    const quint8 h = quint8(f[3]);
-    return h == 255 && f.size() > 5 ? QStringLiteral("255/%1").arg(quint8(f[4]))
-                                    : QString::number(h);
+    return FrameHeaderName(QByteArray::fromHex(hexFrame.toLatin1()));
 }
 
 QStringList HeadersOf(const QStringList& frames) {

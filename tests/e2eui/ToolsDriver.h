@@ -9,6 +9,7 @@
 #include <QRect>
 
 #include "ProgramFixture.h"
+#include "tests/support/FrameHeader.h"
 
 namespace e2e {
 
@@ -215,12 +216,7 @@ inline QStringList FramesWithHeader(const QStringList& frames, const QString& he
     for (const QString& f : frames) {
         if (f.startsWith(QStringLiteral("BL"))) continue;
         const QByteArray b = QByteArray::fromHex(f.toLatin1());
-        if (b.size() < 5) continue;
-        const quint8 h = quint8(b[3]);
-        const QString name = h == 255 && b.size() > 5
-                                 ? QStringLiteral("255/%1").arg(quint8(b[4]))
-                                 : QString::number(h);
-        if (name == header) out << f;
+        if (b.size() >= 5 && FrameHeaderName(b) == header) out << f;
     }
     return out;
 }

@@ -17,6 +17,7 @@
 #include "platform/Messages.h"
 #include "platform/Wait.core.h"
 #include "tests/exchange/ExchangeFixture.h"
+#include "tests/support/SimProcess.h"
 
 namespace {
 
@@ -52,16 +53,10 @@ TEST_F(TransferBenchmark, DISABLED_FullUploadAndDownloadOfTheExampleTemplate) {
     const QString image = Path(QStringLiteral("memory.bin"));
     WriteAll(image, ExampleMemory());
     QProcess simulator;
-    simulator.start(QStringLiteral(SELECTOR_SIM_EXE),
-                    {QStringLiteral("--pace"), QStringLiteral("--precise"),
-                     QStringLiteral("--response-ms"), QStringLiteral("0"),
-                     QStringLiteral("--memory"), image});
-    ASSERT_TRUE(simulator.waitForStarted(5000));
-    QElapsedTimer started;
-    started.start();
-    while (!simulator.canReadLine() && started.elapsed() < 5000)
-        simulator.waitForReadyRead(100);
-    const QString pty = QString::fromLocal8Bit(simulator.readLine()).trimmed();
+    const QString pty = StartSelectorSim(
+        simulator, {QStringLiteral("--pace"), QStringLiteral("--precise"),
+                    QStringLiteral("--response-ms"), QStringLiteral("0"),
+                    QStringLiteral("--memory"), image});
     ASSERT_FALSE(pty.isEmpty());
     ccTfrm->ComPort1->Close();
     ccTfrm->ComPort1->SetPort(pty);

@@ -17,6 +17,7 @@
 #include "link/PinFrm.h"
 #include "tests/access/AccessFixture.h"
 #include "tests/link/LinkFixture.h"
+#include "tests/support/SimProcess.h"
 
 // Texts in failure messages as text.
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -30,14 +31,7 @@ public:
 
     // Starts selector-sim with the options; the slave's path, or empty.
     QString Start(const QStringList& options) {
-        m_process.start(QStringLiteral(SELECTOR_SIM_EXE), options);
-        if (!m_process.waitForStarted(5000)) return QString();
-        QElapsedTimer t;
-        t.start();
-        while (!m_process.canReadLine() && t.elapsed() < 5000)
-            m_process.waitForReadyRead(50);
-        if (!m_process.canReadLine()) return QString();
-        return QString::fromLocal8Bit(m_process.readLine()).trimmed();
+        return StartSelectorSim(m_process, options);
     }
 
     // The far end goes away: the process ends and its pseudo-terminal closes.

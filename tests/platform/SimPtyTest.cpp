@@ -5,6 +5,7 @@
 
 #include "platform/ComPort.h"
 #include "platform/Wait.core.h"
+#include "tests/support/SimProcess.h"
 
 namespace {
 
@@ -12,13 +13,7 @@ namespace {
 // TComPort by the device path it prints.
 TEST(ComPortOnSimulator, SimplePollGetsEchoAndAck) {
     QProcess sim;
-    sim.start(QStringLiteral(SELECTOR_SIM_EXE), {});
-    ASSERT_TRUE(sim.waitForStarted(5000));
-    QElapsedTimer clock;
-    clock.start();
-    while (!sim.canReadLine() && clock.elapsed() < 5000)
-        sim.waitForReadyRead(100);
-    const QString path = QString::fromLocal8Bit(sim.readLine()).trimmed();
+    const QString path = StartSelectorSim(sim);
     ASSERT_TRUE(path.startsWith('/')) << path.toStdString();
 
     TComPort port;
@@ -31,7 +26,8 @@ TEST(ComPortOnSimulator, SimplePollGetsEchoAndAck) {
         got += part;
     });
     port.WriteStr(QByteArray::fromHex("020001FEFF"));
-    clock.restart();
+    QElapsedTimer clock;
+    clock.start();
     while (got.size() < 10 && clock.elapsed() < 3000)
         WaitProcessingEvents(10);
     EXPECT_EQ(got.toHex(' '), QByteArray("02 00 01 fe ff 01 00 02 00 fd"));

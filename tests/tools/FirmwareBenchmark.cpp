@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "ToolsFixture.h"
+#include "tests/support/SimProcess.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
@@ -64,14 +65,8 @@ TEST(FirmwareBenchmark, DISABLED_FourThousandRecordsAt9600Baud) {
     QProcess sim;
     // The floor knows no reply delay: the boot loader answers at once and
     // its bytes leave on their times.
-    sim.start(QStringLiteral(SELECTOR_SIM_EXE), {"--boot", "--boot-baud", "9600", "--pace",
-                                                 "--precise", "--response-ms", "0"});
-    ASSERT_TRUE(sim.waitForStarted(5000));
-    QElapsedTimer clock;
-    clock.start();
-    while (!sim.canReadLine() && clock.elapsed() < 5000)
-        sim.waitForReadyRead(100);
-    const QString path = QString::fromLocal8Bit(sim.readLine()).trimmed();
+    const QString path = StartSelectorSim(
+        sim, {"--boot", "--boot-baud", "9600", "--pace", "--precise", "--response-ms", "0"});
     ASSERT_TRUE(path.startsWith('/')) << path.toStdString();
     ccTfrm->ComPort1->Close();
     ccTfrm->ComPort1->SetPort(path);
@@ -83,7 +78,8 @@ TEST(FirmwareBenchmark, DISABLED_FourThousandRecordsAt9600Baud) {
     f->Label1->setText(file);
     f->FileChosen = true;
     ASSERT_EQ(f->start_monitor(), 0);
-    clock.restart();
+    QElapsedTimer clock;
+    clock.start();
     f->download_prgm();
     const double ms = double(clock.nsecsElapsed()) / 1e6;
 
