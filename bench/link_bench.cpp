@@ -6,8 +6,10 @@
 //      10 ms pre-delay, the reply read on the 10 ms poll grid (goal: within
 //      1.05 times the floor);
 //   2. the processor time while the program waits for replies: 30 commands
-//      typed into the command terminal that get no answer (goal: below 5 % of
-//      one core).
+//      typed into the command terminal that get no answer, measured inside
+//      the exchanges (goal: below 5 % of one core); beside it the share of
+//      the whole run of commands sent back to back, which adds enabling the
+//      page again after each one.
 // Run: build/bench/link-bench [runs]   (runs of the identification, default 9)
 // It exits with 0 when both goals are met, 1 when one is missed, 2 when the
 // measurement itself failed.
@@ -161,27 +163,50 @@ int main(int argc, char** argv) {
     sim.write("fault no-answer:always\n");
     sim.waitForBytesWritten(1000);
     WaitProcessingEvents(200);
-    const double cpu0 = CpuMs();
-    QElapsedTimer wall;
-    wall.start();
-    for (int i = 0; i < 30; ++i) {
+    // Each round: 30 commands, each sent from the page as the Send button
+    // sends it, the event loop running between two of them (the page is
+    // enabled again there). The goal is judged on the time inside the
+    // exchanges, from the click until the exchange has given up; the whole
+    // round, commands back to back with no time for typing, is shown beside.
+    constexpr int Rounds = 5;
+    std::vector<double> waiting, loop;
+    double waitingMs = 0;
+    for (int round = 0; round < Rounds; ++round) {
+        double inCpu = 0, inMs = 0;
+        const double cpu0 = CpuMs();
+        QElapsedTimer wall;
+        wall.start();
+        for (int i = 0; i < 30; ++i) {
+            WaitProcessingEvents(0);
+            m->Edit1->setText(QStringLiteral("FE"));
+            const double c = CpuMs();
+            QElapsedTimer exchange;
+            exchange.start();
+            m->Button2->click();
+            inCpu += CpuMs() - c;
+            inMs += double(exchange.nsecsElapsed()) / 1e6;
+        }
         WaitProcessingEvents(0);
-        m->Edit1->setText(QStringLiteral("FE"));
-        m->Button2->click();
+        const double wallMs = double(wall.nsecsElapsed()) / 1e6;
+        const bool sent = m->ListBox2->count() > 0 &&
+                          m->ListBox2->item(m->ListBox2->count() - 1)
+                              ->text()
+                              .startsWith(QLatin1String("-> 0200"));
+        if (!sent || inMs < 30 * 100.0) {
+            std::fprintf(stderr, "link-bench: the typed commands were not sent\n");
+            return 2;
+        }
+        waiting.push_back(100.0 * inCpu / inMs);
+        loop.push_back(100.0 * (CpuMs() - cpu0) / wallMs);
+        waitingMs = inMs;
     }
-    WaitProcessingEvents(0);
-    const double wallMs = double(wall.nsecsElapsed()) / 1e6;
-    const double share = 100.0 * (CpuMs() - cpu0) / wallMs;
-    const bool sent = m->ListBox2->count() > 0 && m->ListBox2->item(m->ListBox2->count() - 1)
-                                                      ->text()
-                                                      .startsWith(QLatin1String("-> 0200"));
-    if (!sent || wallMs < 30 * 100.0) {
-        std::fprintf(stderr, "link-bench: the typed commands were not sent\n");
-        return 2;
-    }
-    std::printf("waiting (30 typed commands without answer, %.0f ms): %.2f %% of one core; "
-                "goal below 5 %%: %s\n",
-                wallMs, share, share < 5.0 ? "met" : "MISSED");
+    const double share = Median(waiting);
+    std::printf("waiting (30 typed commands without answer, %.0f ms inside the exchanges): "
+                "%.2f %% of one core (median of %d rounds); goal below 5 %%: %s\n",
+                waitingMs, share, Rounds, share < 5.0 ? "met" : "MISSED");
+    std::printf("  the same 30 commands back to back, the page enabled again between "
+                "them: %.2f %% of one core (median)\n",
+                Median(loop));
 
     sim.write("quit\n");
     sim.closeWriteChannel();

@@ -2,6 +2,8 @@
 // The main window. It is one class whose methods live in the folder of their
 // subsystem; each subsystem declares its members in its own fragment below.
 #include <QByteArray>
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <array>

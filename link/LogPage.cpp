@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,7 +14,10 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <array>
+#include <utility>
 
 #include "editor/MainFrm.h"
 #include "platform/Application.h"
@@ -181,6 +185,63 @@ void TMainFrm::ListBox2DrawItem(QPainter* Canvas, const QRect& Rect, const QStri
     Canvas->drawText(Rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, Text);
 }
 
+namespace {
+
+// What the busy indication keeps from the user.
+std::array<QWidget*, 3> BusyAreas(const TMainFrm* m) {
+    return {m->ScrewPanel3, m->TabbedNotebook1, m->Panel129};
+}
+
+} // namespace
+
+// Refuses the user's input to the tool bar, the notebook and the Configuration
+// page's bottom panel while the busy indication is on, so that no second
+// exchange can be started from them. The controls keep their look: an
+// exchange that ends soon repaints none of them.
+class TBusyInputBlock : public QObject {
+public:
+    explicit TBusyInputBlock(TMainFrm* owner) : QObject(owner), m_owner(owner) {
+        setObjectName(QStringLiteral("BusyInputBlock"));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!IsUserInput(event->type()) || !watched->isWidgetType()) return false;
+        const auto* widget = static_cast<const QWidget*>(watched);
+        for (const QWidget* area : BusyAreas(m_owner))
+            if (area && (area == widget || area->isAncestorOf(widget))) return true;
+        return false;
+    }
+
+private:
+    static bool IsUserInput(QEvent::Type type) {
+        switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+        case QEvent::InputMethod:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    TMainFrm* m_owner;
+};
+
 void TMainFrm::BusyBegin() {
     m_busy = true;
     if (Image1Movie) {
@@ -190,10 +251,41 @@ void TMainFrm::BusyBegin() {
         else
             Image1Movie->setPaused(false);
     }
-    // Disabling a control that is disabled already changes and repaints nothing.
-    if (ScrewPanel3) ScrewPanel3->setEnabled(false);
-    if (TabbedNotebook1) TabbedNotebook1->setEnabled(false);
-    if (Panel129) Panel129->setEnabled(false);
+    if (m_busyRun) {
+        // An exchange of the same run: the input filter is in place; the
+        // controls take the disabled look if the run has lasted long enough.
+        if (m_busyGreyDue) BusyGreyControls();
+        return;
+    }
+    m_busyRun = true;
+    if (!m_busyInput) m_busyInput = new TBusyInputBlock(this);
+    qApp->installEventFilter(m_busyInput);
+    if (!m_busyGrey) {
+        m_busyGrey = new QTimer(this);
+        m_busyGrey->setObjectName(QStringLiteral("BusyGrey"));
+        m_busyGrey->setSingleShot(true);
+        m_busyGrey->setInterval(BusyGreyAfterMs);
+        // Between two exchanges of a run the look waits for the next one: the
+        // run may have ended already, with BusyIdle still to come.
+        connect(m_busyGrey, &QTimer::timeout, this, Guarded([this] {
+                    m_busyGreyDue = true;
+                    if (m_busy) BusyGreyControls();
+                }));
+    }
+    m_busyGrey->start();
+}
+
+void TMainFrm::BusyGreyControls() {
+    m_busyGreyDue = false;
+    // Disabling takes the keyboard focus away; it comes back at the end.
+    m_busyFocus = focusWidget();
+    // Only what is enabled now is disabled here, and only that is enabled
+    // again at the end: the Search keeps the notebook disabled on its own.
+    for (QWidget* area : BusyAreas(this)) {
+        if (!area || !area->isEnabled()) continue;
+        area->setEnabled(false);
+        m_busyGreyed << area;
+    }
 }
 
 void TMainFrm::BusyEnd() {
@@ -218,7 +310,14 @@ void TMainFrm::BusyEnd() {
 
 void TMainFrm::BusyIdle() {
     if (m_busy) return; // the next exchange's BusyEnd posts again
-    if (ScrewPanel3) ScrewPanel3->setEnabled(true);
-    if (TabbedNotebook1) TabbedNotebook1->setEnabled(true);
-    if (Panel129) Panel129->setEnabled(true);
+    m_busyRun = false;
+    m_busyGreyDue = false;
+    if (m_busyGrey) m_busyGrey->stop();
+    if (m_busyInput) qApp->removeEventFilter(m_busyInput);
+    const QList<QPointer<QWidget>> greyed = std::exchange(m_busyGreyed, {});
+    for (const QPointer<QWidget>& area : greyed)
+        if (area) area->setEnabled(true);
+    if (!greyed.isEmpty() && m_busyFocus && m_busyFocus->isEnabled() && !focusWidget())
+        m_busyFocus->setFocus(Qt::OtherFocusReason);
+    m_busyFocus = nullptr;
 }

@@ -5,6 +5,7 @@
 
 #include "AccessFixture.h"
 #include "platform/ScrewPanel.h"
+#include "support/BusyIndication.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestFiles.h"
 #include "tools/DwnlFrm.h"
@@ -14,7 +15,7 @@ namespace {
 using Search = SimTest;
 
 // Counts the events handled during a Search while the notebook or the tool
-// bar of the main window could take a click.
+// bar of the main window could take the user's input.
 class OpenWindowWatch {
 public:
     OpenWindowWatch() {
@@ -22,7 +23,7 @@ public:
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             ++ticks;
             const TMainFrm* m = MainFrm;
-            if (m->TabbedNotebook1->isEnabled() || (m->ScrewPanel3 && m->ScrewPanel3->isEnabled()))
+            if (TakesInput(m->TabbedNotebook1) || (m->ScrewPanel3 && TakesInput(m->ScrewPanel3)))
                 ++open;
         });
         m_timer.start();

@@ -71,17 +71,24 @@ inline QStringList LogLines() {
     return lines;
 }
 
+// The tool bar, the notebook and the bottom panel take no input from the user.
 inline bool BusyShown() {
-    return !MainFrm->ScrewPanel3->isEnabled() && !MainFrm->TabbedNotebook1->isEnabled() &&
-           !MainFrm->Panel129->isEnabled();
+    return !TakesInput(MainFrm->ScrewPanel3) && !TakesInput(MainFrm->TabbedNotebook1) &&
+           !TakesInput(MainFrm->Panel129);
 }
 
 // The controls come back once the event loop has run after the last
 // exchange: the posted step is delivered here, as the program's loop would.
 inline bool BusyOff() {
     LetBusyIndicationEnd();
-    return MainFrm->ScrewPanel3->isEnabled() && MainFrm->TabbedNotebook1->isEnabled() &&
-           MainFrm->Panel129->isEnabled();
+    return TakesInput(MainFrm->ScrewPanel3) && TakesInput(MainFrm->TabbedNotebook1) &&
+           TakesInput(MainFrm->Panel129);
+}
+
+// The controls look disabled (and are, in the toolkit's sense).
+inline bool BusyGreyed() {
+    return !MainFrm->ScrewPanel3->isEnabled() && !MainFrm->TabbedNotebook1->isEnabled() &&
+           !MainFrm->Panel129->isEnabled();
 }
 
 class LinkTest : public ::testing::Test {

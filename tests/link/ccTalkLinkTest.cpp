@@ -282,20 +282,61 @@ protected:
     }
 };
 
-TEST_F(LinkTest, BackToBackExchangesDisableTheControlsOnce) {
+TEST_F(LinkTest, BackToBackExchangesAreOneRunThatRepaintsNothing) {
     EnabledChanges bar(MainFrm->ScrewPanel3);
     EnabledChanges notebook(MainFrm->TabbedNotebook1);
     QByteArray reply;
     for (int i = 0; i < 3; ++i)
         ASSERT_EQ(ccTfrm->Transaction(2, "FE", false, true, 10, reply), 0);
     ASSERT_EQ(ccTfrm->RawExchange(Hex("020001FEFF"), 5, 10, reply), 0);
-    // Still off until the event loop runs: no exchange repainted them in between.
+    // Still taking no input until the event loop runs.
     EXPECT_TRUE(BusyShown());
     EXPECT_NE(MainFrm->Image1Movie->state(), QMovie::Running); // the picture stops at once
     ccTfrm->Delay(0);
     EXPECT_TRUE(BusyOff());
+    // A run this short never changed the controls' state, so nothing was repainted.
+    EXPECT_EQ(bar.count, 0);
+    EXPECT_EQ(notebook.count, 0);
+}
+
+TEST_F(LinkTest, ARunLongerThanTheGreyDelayDisablesTheControlsOnce) {
+    EnabledChanges bar(MainFrm->ScrewPanel3);
+    EnabledChanges notebook(MainFrm->TabbedNotebook1);
+    sim->InjectFault(SimFault::NoAnswer, true);
+    QElapsedTimer run;
+    bool greyedEarly = false;
+    bool greyedLate = false;
+    ccTfrm->PollObserver = [&](int) {
+        if (run.elapsed() < TMainFrm::BusyGreyAfterMs - 50) greyedEarly |= BusyGreyed();
+        if (run.elapsed() > TMainFrm::BusyGreyAfterMs + 50) greyedLate = BusyGreyed();
+    };
+    QByteArray reply;
+    run.start();
+    while (run.elapsed() < TMainFrm::BusyGreyAfterMs + 200)
+        ASSERT_EQ(ccTfrm->Transaction(2, "FE", false, true, 10, reply), 2);
+    ccTfrm->PollObserver = nullptr;
+    EXPECT_FALSE(greyedEarly);
+    EXPECT_TRUE(greyedLate);
+    EXPECT_TRUE(BusyGreyed()); // until the event loop runs with no exchange
+    EXPECT_TRUE(BusyOff());
     EXPECT_EQ(bar.count, 2);
     EXPECT_EQ(notebook.count, 2);
+}
+
+TEST_F(LinkTest, TheEndOfARunEnablesOnlyWhatItDisabled) {
+    // The Search keeps the notebook disabled on its own, beyond the indication.
+    MainFrm->TabbedNotebook1->setEnabled(false);
+    sim->InjectFault(SimFault::NoAnswer, true);
+    QElapsedTimer run;
+    run.start();
+    QByteArray reply;
+    while (run.elapsed() < TMainFrm::BusyGreyAfterMs + 200)
+        ASSERT_EQ(ccTfrm->Transaction(2, "FE", false, true, 10, reply), 2);
+    LetBusyIndicationEnd();
+    EXPECT_FALSE(MainFrm->TabbedNotebook1->isEnabled());
+    EXPECT_TRUE(MainFrm->ScrewPanel3->isEnabled());
+    MainFrm->TabbedNotebook1->setEnabled(true);
+    EXPECT_TRUE(BusyOff());
 }
 
 TEST_F(LinkTest, ControlsStayOffWhenTheNextExchangeBeginsFirst) {

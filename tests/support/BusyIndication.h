@@ -4,8 +4,11 @@
 // user's click always comes through the event loop, after that step; a test
 // that clicks those controls or checks them right after an exchange, without
 // running the event loop, lets the step run first with this.
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QWidget>
 
 #include "editor/Globals.h"
 #include "editor/MainFrm.h"
@@ -15,4 +18,26 @@ inline void LetBusyIndicationEnd() {
     if (QObject* step = MainFrm->findChild<QObject*>(QStringLiteral("BusyIdle"),
                                                      Qt::FindDirectChildrenOnly))
         QCoreApplication::sendPostedEvents(step, QEvent::MetaCall);
+}
+
+// Whether the user's input gets to the widget: it is enabled and a key
+// pressed on it is not held back on its way there (the key itself is kept
+// from the widget, so that it does nothing).
+inline bool TakesInput(QWidget* widget) {
+    class Probe : public QObject {
+    public:
+        bool reached = false;
+
+    protected:
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() != QEvent::KeyPress) return false;
+            reached = true;
+            return true;
+        }
+    } probe;
+    widget->installEventFilter(&probe);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_F24, Qt::NoModifier);
+    QApplication::sendEvent(widget, &key);
+    widget->removeEventFilter(&probe);
+    return widget->isEnabled() && probe.reached;
 }
