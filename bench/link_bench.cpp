@@ -204,8 +204,8 @@ int main(int argc, char** argv) {
     std::printf("waiting (30 typed commands without answer, %.0f ms inside the exchanges): "
                 "%.2f %% of one core (median of %d rounds); goal below 5 %%: %s\n",
                 waitingMs, share, Rounds, share < 5.0 ? "met" : "MISSED");
-    std::printf("  the same 30 commands back to back, the page enabled again between "
-                "them: %.2f %% of one core (median)\n",
+    std::printf("waiting and enabling again (the same rounds, commands back to back, the "
+                "page enabled again between them): %.2f %% of one core (median)\n",
                 Median(loop));
 
     sim.write("quit\n");
