@@ -33,8 +33,7 @@ void Type(QWidget* w, const QString& text) {
 }
 
 TEST_F(BusyInput, ClicksAndKeysDuringAnExchangeAreRefused) {
-    m->TabbedNotebook1->setCurrentWidget(m->TabbedNotebook1->widget(
-        m->TabbedNotebook1->indexOf(m->Edit1->parentWidget())));
+    m->TabbedNotebook1->setCurrentWidget(m->Edit1->parentWidget()); // the Comm. log page
     m->Edit1->setText(QStringLiteral("FE"));
     int frames = 0;
     bool notebookEnabled = false;
@@ -64,8 +63,7 @@ TEST_F(BusyInput, ClicksAndKeysDuringAnExchangeAreRefused) {
 // controls look disabled until it has ended, then the keyboard focus is
 // where the user left it.
 TEST_F(BusyInput, TheFocusComesBackAfterALongRun) {
-    m->TabbedNotebook1->setCurrentWidget(m->TabbedNotebook1->widget(
-        m->TabbedNotebook1->indexOf(m->Edit1->parentWidget())));
+    m->TabbedNotebook1->setCurrentWidget(m->Edit1->parentWidget()); // the Comm. log page
     m->Edit1->setFocus();
     ASSERT_EQ(m->focusWidget(), m->Edit1);
 
