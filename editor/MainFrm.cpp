@@ -1,4 +1,5 @@
 #include "editor/MainFrm.h"
+#include "ProgramVersion.h"
 #include "widgets/CaptionFit.h"
 
 #include <QCheckBox>
@@ -360,7 +361,7 @@ void TMainFrm::StartupSequence() {
 
     // 3. Link state and captions.
     TerminalOn = 1;
-    ProgramVersion = QStringLiteral("1.203");
+    ProgramVersion = QStringLiteral(QV36_VERSION);
     init_language();
     AccessMasks = {0, 0, 0, 0};
     SectionsMask = 0;

@@ -198,11 +198,15 @@ QStringList TComPort::EnumComPorts() {
 namespace {
 
 // The device behind a port name, links resolved; the name itself when it
-// leads to no file.
+// leads to no file. Only Unix systems name their ports by device files.
 QString DeviceOf(const QString& name) {
+#ifdef Q_OS_UNIX
     const QString path = name.contains(QLatin1Char('/')) ? name : QStringLiteral("/dev/") + name;
     const QString canonical = QFileInfo(path).canonicalFilePath();
     return canonical.isEmpty() ? name : canonical;
+#else
+    return name;
+#endif
 }
 
 } // namespace
@@ -210,7 +214,12 @@ QString DeviceOf(const QString& name) {
 bool TComPort::PortExists(const QString& name) {
     if (name.trimmed().isEmpty()) return false;
     if (virtualPorts().contains(name)) return true;
+#ifdef Q_OS_UNIX
     return !QFileInfo(DeviceOf(name)).canonicalFilePath().isEmpty();
+#else
+    // A port such as COM3 is no file: it exists when the system lists it.
+    return !QSerialPortInfo(name).isNull();
+#endif
 }
 
 bool TComPort::SamePort(const QString& a, const QString& b) {
