@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QToolButton>
 
 #include "editor/ConfigImage.core.h"
@@ -32,6 +34,31 @@ constexpr int kWarningW = kTimeOffX + kTimeEditW - kTimeOnX; // runs into the un
 constexpr int kRowY = 44, kRowPitch = 25, kRowH = 22;
 
 constexpr int kNavy = 0x000080;
+
+// A push button whose caption, once the button has the multi-line style (the
+// property "multiLineStyle"), runs over several lines: the text stays as it
+// is and is broken at its blanks where the button's width ends.
+class TMultiLineButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        if (!property("multiLineStyle").toBool()) {
+            QPushButton::paintEvent(event);
+            return;
+        }
+        QStylePainter p(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const QString caption = option.text;
+        option.text.clear();
+        p.drawControl(QStyle::CE_PushButton, option);
+        const QRect room = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+        p.drawItemText(room, Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic,
+                       option.palette, isEnabled(), caption, QPalette::ButtonText);
+    }
+};
 
 // Layout captions of the parameter edits (init_language sets the localized ones).
 const char* ParameterCaption(int k) {
@@ -114,7 +141,7 @@ void TMainFrm::BuildConfigurationPage(QWidget* page) {
     CheckBox163 = Place<QCheckBox>(page, "CheckBox163", 316, 22, 60, 22);
     CheckBox163->setText(QStringLiteral("Edit"));
     CheckBox[163] = CheckBox163;
-    Button18 = Place<QPushButton>(page, "Button18", 384, 6, 172, 46);
+    Button18 = Place<TMultiLineButton>(page, "Button18", 384, 6, 172, 46);
     Button18->setText(QStringLiteral("Set as standard configuration"));
     Button18->hide(); // shown while "Edit" is ticked
     Button18->setProperty("wrapsCaption", true); // its caption wraps over lines

@@ -77,28 +77,6 @@ QString QtNameFilters(const QString& filter) {
     return filters.join(QStringLiteral(";;"));
 }
 
-// Lets a push button's caption run over several lines: the words are broken
-// onto lines that fit the button's width.
-void WrapButtonCaption(QPushButton* button) {
-    const QStringList words =
-        button->text().simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    const QFontMetrics fm(button->font());
-    const int width = button->width() - 10;
-    QStringList lines;
-    QString line;
-    for (const QString& w : words) {
-        const QString candidate = line.isEmpty() ? w : line + QLatin1Char(' ') + w;
-        if (!line.isEmpty() && fm.horizontalAdvance(candidate) > width) {
-            lines << line;
-            line = w;
-        } else {
-            line = candidate;
-        }
-    }
-    if (!line.isEmpty()) lines << line;
-    button->setText(lines.join(QLatin1Char('\n')));
-}
-
 void FillList(QComboBox* list, const QStringList& items, bool selectFirst) {
     list->clear();
     list->addItems(items);
@@ -388,7 +366,7 @@ void TMainFrm::StartupSequence() {
     // 11. The caption of "Set as standard configuration" runs over several
     // lines, also when it is set again.
     Button18->setProperty("multiLineStyle", true);
-    WrapButtonCaption(Button18);
+    Button18->update();
 
     // 12. File Open filter.
     OpenDialog1->setNameFilter(
@@ -549,7 +527,6 @@ void TMainFrm::init_language() {
     Button8->setText(LoadText(44));
     Button9->setText(LoadText(45));
     Button18->setText(LoadText(318));
-    if (Button18->property("multiLineStyle").toBool()) WrapButtonCaption(Button18);
 
     // About page.
     Label[67]->setText(LoadText(28));

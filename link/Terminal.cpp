@@ -9,6 +9,7 @@
 #include "link/ccTfrm.h"
 #include "platform/Errors.core.h"
 #include "platform/Messages.h"
+#include "widgets/ResourceLocalizer.core.h"
 
 namespace {
 
@@ -41,8 +42,7 @@ void TMainFrm::Button2Click() {
     if (command.size() < 2) return;
     // A frame carries at most 250 data bytes behind the header.
     if (command.size() / 2 > 251) {
-        MessageDlg(QStringLiteral("The command is too long: at most 251 bytes (502 hex digits)."),
-                   TMsgDlgType::Error, TMsgButtons::OK);
+        MessageDlg(LoadText(326), TMsgDlgType::Error, TMsgButtons::OK);
         return;
     }
 

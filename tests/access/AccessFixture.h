@@ -25,27 +25,13 @@
 #include "tests/support/SimSelector.h"
 #include "widgets/ResourceLocalizer.core.h"
 
-// Creates the windows the tests talk to, once; missing parts of the main
-// window that the routines under test fill are supplied here.
+// Creates the windows the tests talk to, once.
 inline void EnsureWindows() {
     LanguageBase = 1000;
     if (!MainFrm) MainFrm = new TMainFrm;
     if (!ccTfrm) ccTfrm = new TccTfrm;
     if (!PasswordDlg) PasswordDlg = new TPasswordDlg;
     TMainFrm* m = MainFrm;
-    for (QLabel** l :
-         {&m->Label58, &m->Label59, &m->Label60, &m->Label64, &m->Label65, &m->Label66})
-        if (!*l) *l = new QLabel(m);
-    if (!m->ListBox1) m->ListBox1 = new QListWidget(m);
-    if (!m->ListBox6) m->ListBox6 = new QListWidget(m);
-    if (!m->TabbedNotebook1) m->TabbedNotebook1 = new QTabWidget(m);
-    if (!m->umNumberEdit[1]) {
-        auto* p1 = new QWidget;
-        auto* p2 = new QWidget;
-        m->TabbedNotebook1->addTab(p1, QStringLiteral("p1"));
-        m->TabbedNotebook1->addTab(p2, QStringLiteral("p2"));
-        m->BuildChannelPages(p1, p2);
-    }
     // Four country codes in every "CC" list, as the country-code panel fills them.
     for (int n = 1; n <= 16; ++n) {
         QComboBox* cc = m->ChannelComboBox[4 * n];

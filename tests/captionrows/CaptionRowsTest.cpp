@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "editor/MainFrm.h"
+#include "support/PaintedCaption.h"
 #include "support/ProgramFolder.h"
 #include "widgets/ResourceLocalizer.core.h"
 
@@ -410,14 +411,18 @@ TEST_P(CaptionRows, NotebookPagesInOrder) {
             << i;
 }
 
-// The multi-line style of "Set as standard configuration" outlives a new caption.
+// The multi-line style of "Set as standard configuration" outlives a new
+// caption: the text stays as the table has it, the button breaks it over
+// lines where one line would not hold it, and holds it whole.
 TEST_P(CaptionRows, StandardConfigurationButtonKeepsItsLines) {
-    const QString text = MainFrm->Button18->text();
-    EXPECT_TRUE(text.contains(QLatin1Char('\n'))) << text.toStdString();
-    const QFontMetrics fm(MainFrm->Button18->font());
-    for (const QString& line : text.split(QLatin1Char('\n')))
-        EXPECT_LE(fm.horizontalAdvance(line), MainFrm->Button18->width() - 10)
-            << line.toStdString();
+    EXPECT_EQ(MainFrm->Button18->text(),
+              TResourceLocalizer::LoadLocalizedString(318 + LanguageBase));
+    const TPaintedCaption caption = PaintedCaption(MainFrm->Button18);
+    EXPECT_TRUE(caption.WrapsAsNeeded())
+        << caption.lines << " lines, one line fits: " << caption.oneLineFits << ", room "
+        << caption.room.width() << " px";
+    EXPECT_TRUE(caption.Inside()) << "ink " << caption.ink.top() << ".." << caption.ink.bottom()
+                                  << " in " << caption.room.top() << ".." << caption.room.bottom();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, CaptionRows, ::testing::ValuesIn(kLanguages),

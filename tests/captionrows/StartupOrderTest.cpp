@@ -34,7 +34,7 @@ struct AtFirstRequest {
     bool factoryButtonHidden = false;
     int presets = -1, presetIndex = -1, warnings = -1, outputFunctions = -1, inputFunctions = -1;
     int sectionsMask = -1;
-    bool button18Wrapped = true;
+    bool button18MultiLine = true;
     QStringList openFilters;
     int chooserNodes = -1;
 };
@@ -66,7 +66,7 @@ protected:
         first.outputFunctions = m->ComboBox[100]->count();
         first.inputFunctions = m->ComboBox[107]->count();
         first.sectionsMask = m->SectionsMask;
-        first.button18Wrapped = m->Button18->text().contains(QLatin1Char('\n'));
+        first.button18MultiLine = m->Button18->property("multiLineStyle").toBool();
         first.openFilters = m->OpenDialog1->nameFilters();
         first.chooserNodes = ParsFrm->NodeCount();
     }
@@ -90,7 +90,7 @@ TEST_F(StartupOrder, SearchRunsBetweenThePresetAndTheTemplate) {
     const TIniFile io(program.dir.filePath(QStringLiteral("io.ini")));
     // Steps 1 to 10 before the first request; the resolution hint, when the
     // screen is small, is the first box and already in English.
-    if (TMainFrm::ResolutionHintNeeded(m->screen()->size())) {
+    if (ResolutionHintDue(m->screen()->size())) {
         ASSERT_FALSE(MessageScript::Shown().isEmpty());
         EXPECT_EQ(MessageScript::Shown().first(), TResourceLocalizer::LoadLocalizedString(1179));
     }
@@ -105,11 +105,12 @@ TEST_F(StartupOrder, SearchRunsBetweenThePresetAndTheTemplate) {
     EXPECT_EQ(first.inputFunctions, io.ReadSection(QStringLiteral("INPUTS")).size());
     EXPECT_EQ(first.sectionsMask, 0); // the preset's marks are cleared before the Search
     // Steps 11 to 13 after it.
-    EXPECT_FALSE(first.button18Wrapped);
+    EXPECT_FALSE(first.button18MultiLine);
     EXPECT_FALSE(first.openFilters.join(QLatin1Char(';')).contains(QLatin1String("*.xml")));
     EXPECT_EQ(first.chooserNodes, 0);
 
-    EXPECT_TRUE(m->Button18->text().contains(QLatin1Char('\n')));
+    EXPECT_TRUE(m->Button18->property("multiLineStyle").toBool());
+    EXPECT_EQ(m->Button18->text(), TResourceLocalizer::LoadLocalizedString(1318));
     EXPECT_EQ(m->OpenDialog1->nameFilters(),
               QStringList{QStringLiteral("Corvanti coin selector xml files (*.xml)")});
     EXPECT_GT(ParsFrm->NodeCount(), 0);

@@ -64,8 +64,11 @@ const RuleCase kRuleCases[] = {
     {"Must have 8182 needs both", 2, "OUTPUTS", "Needs 81 and 82", {{8, "8101FFFFFFFF0AFF"}}, 324},
     {"Must have 8182 met by two lines", 2, "OUTPUTS", "Needs 81 and 82",
      {{7, "8200FFFFFFFF0AFF"}, {8, "8101FFFFFFFF0AFF"}}, 0},
-    {"Solo is checked before Conflict", 3, "OUTPUTS", "Solo out",
-     {{5, "0A05FFFFFFFF1414"}}, 322},
+    // Output 5 fails both rules of the function: the Solo text is the one shown.
+    {"Solo is checked before Conflict", 3, "OUTPUTS", "Solo and conflict",
+     {{5, "0B05FFFFFFFF1414"}}, 322},
+    {"Conflict of a Solo function, Solo met", 3, "OUTPUTS", "Solo and conflict",
+     {{5, "0C05FFFFFFFF1414"}}, 323},
     {"Cannot change input needed by an output function", 8, "INPUTS", "Credit in",
      {{1, "0300FFFFFFFF1414"}, {8, "8101FFFFFFFF0AFF"}}, 325},
     {"Cannot change input: line 7 as input", 7, "INPUTS", "Reset in",

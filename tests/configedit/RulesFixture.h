@@ -14,6 +14,7 @@ Not used=FFFFFFFFFFFFFFFFNNNY
 Solo out=0A00FFFFFFFF1414YYYN
 Solo Y=0A01FFFFFFFF1414YYYN
 No solo key=0A02FFFFFFFF1414YYYN
+Solo and conflict=0B00FFFFFFFF1414YYYN
 Conflicting=0500FFFFFFFF1414YYNN
 Needs 81=0200FFFFFFFF1414YYNN
 Needs 818=0201FFFFFFFF1414YYNN
@@ -35,6 +36,9 @@ Note=Only one
 Solo=Y
 [No solo key]
 Note=
+[Solo and conflict]
+Solo=1
+Conflict=0B0C
 [Conflicting]
 Conflict=0102
 [Needs 81]
@@ -59,8 +63,9 @@ Note=Reset
 )";
 
 inline QStringList RulesOutputNames() {
-    return {"Not used",        "Solo out",   "Solo Y",  "No solo key", "Conflicting", "Needs 81",
-            "Needs 818",       "Needs 81 and 82", "Uses input", "Presets",  "Broken"};
+    return {"Not used",   "Solo out",        "Solo Y",     "No solo key", "Solo and conflict",
+            "Conflicting", "Needs 81",       "Needs 818",  "Needs 81 and 82", "Uses input",
+            "Presets",     "Broken"};
 }
 
 inline TLineRecords FreeLines() {

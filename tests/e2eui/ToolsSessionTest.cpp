@@ -211,7 +211,7 @@ TEST_F(ToolsSession, EraseWipesTheTickedChannelAndCounterThenStores) {
 
     ClickAt(main, ToolButton(Tool::Erase));
     const QString erase = user->WaitWindow(kEraseTitle, 15000);
-    if (erase.isEmpty()) GTEST_SKIP() << "launcher not on this branch";
+    ASSERT_FALSE(erase.isEmpty()) << "the erase window did not open";
     Step(QStringLiteral("erase-opened"));
 
     ClickAt(erase, kChannel2Box);

@@ -30,6 +30,7 @@
 #include "platform/Messages.h"
 #include "platform/ScrewPanel.h"
 #include "platform/SpinEdit.h"
+#include "tests/support/PaintedCaption.h"
 #include "tests/support/ProgramFolder.h"
 #include "tools/CheckFrm.h"
 #include "tools/CprgFrm.h"
@@ -325,8 +326,9 @@ TEST(StartupRule, ResolutionHint) {
 
 TEST_F(Startup, ResolutionHintShownOnASmallScreen) {
     m->FormActivate();
-    const bool small = TMainFrm::ResolutionHintNeeded(m->screen()->size());
-    EXPECT_EQ(MessageScript::Shown().contains(LoadText(179)), small);
+    const QSize screen = m->screen()->size();
+    EXPECT_EQ(MessageScript::Shown().contains(LoadText(179)), ResolutionHintDue(screen))
+        << screen.width() << "x" << screen.height();
 }
 
 TEST_F(Startup, Captions) {
@@ -350,8 +352,11 @@ TEST_F(Startup, Captions) {
     EXPECT_EQ(m->GroupBox[9]->title(), QStringLiteral(" Stop mode "));
     EXPECT_EQ(m->Label[106]->text(), QStringLiteral("Wiew:"));
     EXPECT_EQ(m->Button8->text(), QStringLiteral("ccTalk address"));
-    EXPECT_EQ(m->Button18->text().simplified(), QStringLiteral("Set as standard configuration"));
-    EXPECT_TRUE(m->Button18->text().contains(QLatin1Char('\n'))); // runs over several lines
+    // Text 318 as it stands; the button breaks it over lines where needed.
+    EXPECT_EQ(m->Button18->text(), QStringLiteral("Set as standard configuration"));
+    const TPaintedCaption caption = PaintedCaption(m->Button18);
+    EXPECT_TRUE(caption.WrapsAsNeeded()) << caption.lines << " lines";
+    EXPECT_TRUE(caption.Inside());
     EXPECT_EQ(m->Button5->text(), QStringLiteral("Read"));
     EXPECT_EQ(m->Label[155]->text(), QStringLiteral("Setting"));
 }

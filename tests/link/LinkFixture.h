@@ -4,7 +4,6 @@
 // simulated selector on a virtual port for every test.
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QCheckBox>
 #include <QFrame>
 #include <QListWidget>
@@ -32,35 +31,10 @@ inline QByteArray Hex(const char* text) {
     return QByteArray::fromHex(QByteArray(text));
 }
 
-// A two-frame animated GIF of 1 x 1 pixel, for a main window without its picture.
-inline QByteArray TinyAnimatedGif() {
-    QByteArray gif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00", 19);
-    gif += QByteArray("!\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00", 19);
-    const QByteArray frame("!\xf9\x04\x00\x05\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00"
-                           "\x02\x02\x44\x01\x00",
-                           23);
-    gif += frame + frame + ";";
-    return gif;
-}
-
 // The main window and the serial window, made once for the test program.
 inline void EnsureWindows() {
     if (LanguageBase == 0) LanguageBase = 1000; // English, as the start-up chooses by default
     if (!MainFrm) MainFrm = new TMainFrm;
-    if (!MainFrm->ListBox2) {
-        auto* page = new QWidget(MainFrm);
-        MainFrm->BuildCommLogPage(page);
-        MainFrm->init_language_commlog();
-    }
-    if (!MainFrm->ScrewPanel3) MainFrm->ScrewPanel3 = new TScrewPanel(MainFrm);
-    if (!MainFrm->TabbedNotebook1) MainFrm->TabbedNotebook1 = new QTabWidget(MainFrm);
-    if (!MainFrm->Panel129) MainFrm->Panel129 = new QFrame(MainFrm);
-    if (!MainFrm->Image1Movie) {
-        auto* buffer = new QBuffer(MainFrm);
-        buffer->setData(TinyAnimatedGif());
-        buffer->open(QIODevice::ReadOnly);
-        MainFrm->Image1Movie = new QMovie(buffer, "gif", MainFrm);
-    }
     if (!ccTfrm) ccTfrm = new TccTfrm;
 }
 

@@ -131,14 +131,24 @@ TEST_F(TerminalTest, NonHexCommandShowsConversionErrorAndKeepsText) {
     MainFrm->Edit1->clear();
 }
 
+// The refusal is a text of the string table, in the language of the program.
 TEST_F(TerminalTest, CommandLongerThanAFrameIsRefused) {
     const QString command = "FF03" + QString(500, QLatin1Char('0')); // 252 bytes
-    Send(command);
-    ASSERT_EQ(MessageScript::Shown().size(), 1);
-    EXPECT_TRUE(MessageScript::Last().contains("too long"));
-    EXPECT_EQ(MainFrm->Edit1->text(), command);
+    const int saved = LanguageBase;
+    for (const int base : {1000, 2000, 3000}) {
+        LanguageBase = base;
+        MessageScript::Clear();
+        Send(command);
+        EXPECT_EQ(MessageScript::Shown(),
+                  QStringList{TResourceLocalizer::LoadLocalizedString(base + 326)})
+            << base;
+        EXPECT_EQ(MainFrm->Edit1->text(), command);
+        MainFrm->Edit1->clear();
+    }
+    LanguageBase = saved;
+    EXPECT_EQ(TResourceLocalizer::LoadLocalizedString(1326),
+              QStringLiteral("The command is too long: at most 251 bytes (502 hex digits)."));
     EXPECT_TRUE(sim->ReceivedBytes().isEmpty());
-    MainFrm->Edit1->clear();
 }
 
 // A typed command that is not hexadecimal: the conversion error is shown by

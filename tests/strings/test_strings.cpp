@@ -38,12 +38,24 @@ QString Trailing(const QString& s) {
 
 } // namespace
 
+// Entries 0 to 325 are the table's own; texts the program adds follow them
+// from 326 on, without a gap, in every block.
+static int LastEnglishNumber() {
+    int last = -1;
+    for (auto it = StringTable::Compiled().Entries.cbegin();
+         it != StringTable::Compiled().Entries.cend(); ++it)
+        if (it.key() >= 1000 && it.key() < 2000) last = qMax(last, it.key() - 1000);
+    return last;
+}
+
 TEST(StringTable, CompiledTableHasEveryEntryOfThreeBlocks) {
     const StringTable::TTable& table = StringTable::Compiled();
     EXPECT_TRUE(table.Errors.isEmpty()) << table.Errors.join(u'\n').toStdString();
-    EXPECT_EQ(table.Entries.size(), 3 * 321);
+    const int last = LastEnglishNumber();
+    ASSERT_GE(last, 325);
+    EXPECT_EQ(table.Entries.size(), 3 * (321 + (last - 325)));
     for (int base : Bases) {
-        for (int n = 0; n <= 325; ++n) {
+        for (int n = 0; n <= last; ++n) {
             const QString text = TResourceLocalizer::LoadLocalizedString(base + n);
             if (MissingNumbers.contains(n))
                 EXPECT_FALSE(table.Entries.contains(base + n)) << base + n;
@@ -51,7 +63,7 @@ TEST(StringTable, CompiledTableHasEveryEntryOfThreeBlocks) {
                 EXPECT_FALSE(text.trimmed().isEmpty()) << base + n;
             EXPECT_LE(text.size(), StringTable::MaxEntryLength) << base + n;
         }
-        EXPECT_TRUE(TResourceLocalizer::LoadLocalizedString(base + 326).isEmpty());
+        EXPECT_TRUE(TResourceLocalizer::LoadLocalizedString(base + last + 1).isEmpty());
         EXPECT_TRUE(TResourceLocalizer::LoadLocalizedString(base - 1).isEmpty());
     }
 }
@@ -124,6 +136,7 @@ TEST(StringTable, EnglishEntriesAreExact) {
         {321, "Wrong Password"},
         {324, "First configure input(s) "},
         {325, "Cannot change input"},
+        {326, "The command is too long: at most 251 bytes (502 hex digits)."},
     };
     for (const auto& [n, text] : cases)
         EXPECT_EQ(TResourceLocalizer::LoadLocalizedString(1000 + n), QString::fromUtf8(text))
@@ -131,7 +144,7 @@ TEST(StringTable, EnglishEntriesAreExact) {
 }
 
 TEST(StringTable, TranslationsKeepTheBlanksOfTheEnglishText) {
-    for (int n = 0; n <= 325; ++n) {
+    for (int n = 0; n <= LastEnglishNumber(); ++n) {
         const QString en = TResourceLocalizer::LoadLocalizedString(1000 + n);
         for (int base : {2000, 3000}) {
             const QString other = TResourceLocalizer::LoadLocalizedString(base + n);

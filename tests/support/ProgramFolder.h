@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -20,6 +21,13 @@
 #include "platform/Messages.h"
 #include "tests/support/TestFiles.h"
 #include "widgets/ResourceLocalizer.core.h"
+
+// Whether the start-up shows its resolution hint on a screen of this size:
+// narrower than 1024 or lower than 768 pixels (the offscreen platform's
+// screen is 800 x 600).
+inline bool ResolutionHintDue(const QSize& screen) {
+    return screen.width() < 1024 || screen.height() < 768;
+}
 
 class TProgramFolder {
 public:

@@ -1,8 +1,11 @@
-// Renders one window with every control in each of its states into a PNG
-// (qv36_widgets_gallery.png in the temporary folder) for a look by eye.
+// Renders one window with every control in each of its states: each control
+// paints inside its place, and each state looks different from the others of
+// its control. The picture (gallery.png) is kept in the test's temporary
+// folder for a look by eye when a check fails.
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QMovie>
 #include <QToolButton>
@@ -31,7 +34,7 @@ TEST(Gallery, RendersEveryControl) {
         e->setGeometry(10, 10 + i * 28, 80, 22);
         e->SetAlignment(aligns[i]);
         e->SetMaxValue(255);
-        e->SetValue(200 + i);
+        e->SetValue(200);
     }
     auto* hex = new TumNumberEdit(&w);
     hex->setGeometry(100, 10, 80, 22);
@@ -161,10 +164,60 @@ TEST(Gallery, RendersEveryControl) {
     const QImage aboutPic = LoadBitmapImage("ABOUT");
     about->SetPicture(&aboutPic);
 
-    const QImage img = w.grab().toImage();
-    ASSERT_FALSE(img.isNull());
-    const QString path = QDir::temp().filePath("qv36_widgets_gallery.png");
-    EXPECT_TRUE(img.save(path));
-    EXPECT_TRUE(img.scaled(img.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation)
-                    .save(QDir::temp().filePath("qv36_widgets_gallery_x2.png")));
+    const QImage img = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(img.size(), w.size());
+    const auto part = [&](QWidget* c) { return img.copy(c->geometry()); };
+    const auto inked = [&](QWidget* c) {
+        const QImage p = part(c);
+        for (int y = 0; y < p.height(); ++y)
+            for (int x = 0; x < p.width(); ++x)
+                if (p.pixel(x, y) != p.pixel(0, 0)) return true;
+        return false;
+    };
+
+    // Every control paints something inside its place.
+    for (QWidget* c : w.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        EXPECT_TRUE(inked(c)) << c->metaObject()->className() << " at " << c->x() << ","
+                              << c->y();
+    EXPECT_TRUE(inked(about)) << "the About picture";
+
+    // Each state shows: number entries by their alignment, the disabled one
+    // in its colour.
+    const QList<TumNumberEdit*> edits = w.findChildren<TumNumberEdit*>();
+    ASSERT_EQ(edits.size(), 6);
+    EXPECT_NE(part(edits[0]), part(edits[1]));
+    EXPECT_NE(part(edits[1]), part(edits[2]));
+    EXPECT_NE(part(edits[0]), part(edits[2]));
+    EXPECT_EQ(part(disabled).pixel(40, 11), QColor(255, 255, 200).rgb());
+    // LEDs off and on, in green and in red.
+    const QList<TimLed*> leds = w.findChildren<TimLed*>();
+    ASSERT_EQ(leds.size(), 5);
+    EXPECT_NE(part(leds[0]), part(leds[1]));
+    EXPECT_NE(part(leds[1]), part(leds[3]));
+    EXPECT_EQ(part(leds[0]), part(leds[2])); // off looks the same whatever the on colour
+    // DIP switches off and on in each orientation.
+    const QList<TmDipSwitch*> switches = w.findChildren<TmDipSwitch*>();
+    ASSERT_EQ(switches.size(), 10);
+    EXPECT_NE(part(switches[0]), part(switches[1]));
+    EXPECT_NE(part(switches[2]), part(switches[3]));
+    // Every glyph is its own, and its disabled button looks different.
+    const QList<QToolButton*> buttons = w.findChildren<QToolButton*>();
+    ASSERT_EQ(buttons.size(), 2 * glyphs.size());
+    QList<QImage> seen;
+    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+        const QImage enabled = part(buttons[2 * i]);
+        EXPECT_FALSE(seen.contains(enabled)) << glyphs[i].toStdString();
+        seen << enabled;
+        EXPECT_NE(enabled, part(buttons[2 * i + 1])) << glyphs[i].toStdString();
+    }
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("gallery.png"));
+    ASSERT_TRUE(img.save(path));
+    EXPECT_EQ(QImage(path).convertToFormat(QImage::Format_RGB32), img);
+    if (::testing::Test::HasFailure()) {
+        dir.setAutoRemove(false);
+        ADD_FAILURE() << "the picture: " << path.toStdString();
+    }
 }
