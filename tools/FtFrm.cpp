@@ -16,6 +16,7 @@
 #include "link/NVMemory.core.h"
 #include "link/ccTfrm.h"
 #include "platform/Application.h"
+#include "platform/DialogButtons.h"
 #include "platform/IniFile.core.h"
 #include "platform/Messages.h"
 #include "tools/CheckFrm.core.h"
@@ -92,7 +93,7 @@ TFtFrm::TFtFrm(QWidget* parent) : QDialog(parent) {
     ListBox2->hide();
     Button1 = Place<QPushButton>(this, "Button1", 372, 384, 100, 28);
     Button1->setText(QStringLiteral("Close"));
-    Button1->setAutoDefault(false);
+    NoDefaultButton(this);
     Timer84 = new QTimer(this);
     Timer84->setObjectName(QStringLiteral("Timer84"));
     Timer84->setInterval(350);
@@ -133,12 +134,13 @@ void TFtFrm::SetListColour(const QColor& colour) {
 }
 
 void TFtFrm::ErrorBox(const QString& text) {
+    if (m_closing) return;
     MessageDlg(text, TMsgDlgType::Error, TMsgButtons::OK);
 }
 
 std::optional<QByteArray> TFtFrm::Ask(const QByteArray& Cmd, int Polls, bool OnlyAck,
                                       bool RawCmd) {
-    if (!ccTfrm) return std::nullopt;
+    if (!ccTfrm || !TestRunning) return std::nullopt;
     QByteArray reply;
     if (ccTfrm->Transaction(DeviceAddress, Cmd, RawCmd, true, Polls, reply) != 0 ||
         reply.size() < 5)
@@ -152,6 +154,7 @@ bool TFtFrm::SimplePoll() {
 }
 
 void TFtFrm::FormActivate() {
+    m_closing = false;
     ListBox2->clear();
     ListBox2->addItems(TIniFile(ProductionPath()).ReadSections());
     TestRunning = true;
@@ -160,15 +163,34 @@ void TFtFrm::FormActivate() {
 
 void TFtFrm::Timer84Timer() {
     Timer84->stop();
+    // A Close pressed during the cycle closes the window once the cycle has
+    // returned, also when it ended with an error.
+    m_inCycle = true;
+    try {
+        RunCycle();
+    } catch (...) {
+        m_inCycle = false;
+        if (m_closing) CloseWindow();
+        throw;
+    }
+    m_inCycle = false;
+    if (m_closing) CloseWindow();
+}
+
+void TFtFrm::RunCycle() {
     SetPanel(Waiting);
     Label2->setText(LoadText(317));
-    if (SimplePoll()) {
+    if (SimplePoll() && TestRunning) {
         IdentifyDevice();
         ListBox1->clear();
         SetPanel(Testing);
-        if (RunFactoryTests()) {
+        const bool passed = RunFactoryTests();
+        // A cycle cut short by Close gives no verdict.
+        if (m_closing) return;
+        if (passed) {
             SetPanel(Passed);
             RunInsertionCheck();
+            if (m_closing) return;
             Label2->setText(LoadText(288));
         } else {
             SetPanel(Failed);
@@ -188,14 +210,19 @@ void TFtFrm::IdentifyDevice() {
     if (!maker || QString::fromLatin1(*maker) != QLatin1String("Corvanti")) return;
     const std::optional<QByteArray> type = Ask(CmdDeviceType, 5);
     if (!type || type->size() < 4 || !MainFrm ||
-        !MainFrm->IsSupportedType(QString::fromLatin1(type->left(4))))
+        !MainFrm->IsSupportedType(QString::fromLatin1(type->left(4))) || !TestRunning)
         return;
     MainFrm->ShowIdentification();
 }
 
 bool TFtFrm::RunFactoryTests() {
-    return LoadTestLimits() && TestDipSwitches() && TestOptoSensors() &&
-           TestOutputsAndSolenoid() && TestAnalogCircuit() && CalibrateByInsertion();
+    using Step = bool (TFtFrm::*)();
+    // A step begins only while the station runs.
+    for (Step step : {&TFtFrm::LoadTestLimits, &TFtFrm::TestDipSwitches, &TFtFrm::TestOptoSensors,
+                      &TFtFrm::TestOutputsAndSolenoid, &TFtFrm::TestAnalogCircuit,
+                      &TFtFrm::CalibrateByInsertion})
+        if (!TestRunning || !(this->*step)()) return false;
+    return true;
 }
 
 bool TFtFrm::LoadTestLimits() {
@@ -268,6 +295,11 @@ bool TFtFrm::TestOutputsAndSolenoid() {
     bool changed = false; // output 7's record differs from the kept one
     QByteArray kept;
     for (int k = 1; k <= 7 && ok; ++k) {
+        // Close ends the loop between two outputs; none is left latched.
+        if (!TestRunning) {
+            ok = false;
+            break;
+        }
         const quint8 mask = quint8(1u << (k - 1));
         if (k == 7) {
             // A record that cannot be read is not changed.
@@ -278,17 +310,22 @@ bool TFtFrm::TestOutputsAndSolenoid() {
                 break;
             }
             const quint8 w = MainFrm->WriteNVBlock(Output7Record, Output7TestRecord, AreaIoLines);
-            changed = w != 2; // a write that went out may have been taken
             if (w != 0) {
+                // A write that failed changed nothing: nothing is written back.
                 if (w == 1) ErrorBox(LoadText(78));
                 ok = false;
                 break;
             }
+            changed = true;
             if (!MainFrm->StoreAndReset()) {
                 ok = false;
                 break;
             }
             Wait(150);
+            if (!TestRunning) {
+                ok = false;
+                break;
+            }
         }
         if (!Ask(Latch(mask), 10)) {
             ErrorBox(LoadText(78));
@@ -347,6 +384,7 @@ bool TFtFrm::TestAnalogCircuit() {
         ErrorBox(LoadText(f->Text) + f->Digits);
         return false;
     }
+    if (!TestRunning) return false;
     QByteArray ph;
     ph.append(char(RoundRatio(sums[0], 4)));
     ph.append(char(RoundRatio(sums[1], 4)));
@@ -364,6 +402,7 @@ bool TFtFrm::CalibrateByInsertion() {
         ErrorBox(LoadText(78));
         return false;
     }
+    if (!TestRunning) return false;
     bool calibrated = false;
     for (int i = 0; i < 6; ++i) {
         const quint8 b = quint8(present->at(i));
@@ -409,6 +448,7 @@ bool TFtFrm::CalibrateByInsertion() {
         if (ListBox1->count() > 0) ListBox1->scrollToBottom();
         Edit1->setText(cal.MeansText());
     }
+    if (!TestRunning) return false;
     SetListColour(Passed);
     const TOffsets off =
         CalibrationOffsets(Limits.Nominal, cal.Sums(), Limits.MinInsertion, Limits.MaxError);
@@ -443,9 +483,17 @@ void TFtFrm::RunInsertionCheck() {
 }
 
 void TFtFrm::Button1Click() {
+    if (m_closing) return;
+    m_closing = true;
     TestRunning = false;
     Timer84->stop();
     Label2->setText(LoadText(212));
     Wait(500);
+    // During a cycle the window stays until the cycle has returned.
+    if (!m_inCycle) CloseWindow();
+}
+
+void TFtFrm::CloseWindow() {
+    m_closing = false;
     done(QDialog::Accepted);
 }
