@@ -140,7 +140,7 @@ void TFtFrm::ErrorBox(const QString& text) {
 
 std::optional<QByteArray> TFtFrm::Ask(const QByteArray& Cmd, int Polls, bool OnlyAck,
                                       bool RawCmd) {
-    if (!ccTfrm || !TestRunning) return std::nullopt;
+    if (!ccTfrm) return std::nullopt;
     QByteArray reply;
     if (ccTfrm->Transaction(DeviceAddress, Cmd, RawCmd, true, Polls, reply) != 0 ||
         reply.size() < 5)
@@ -207,7 +207,7 @@ void TFtFrm::RunCycle() {
 void TFtFrm::IdentifyDevice() {
     // A selector of another maker or type leaves the panel as it was.
     const std::optional<QByteArray> maker = Ask(CmdMaker, 5);
-    if (!maker || QString::fromLatin1(*maker) != QLatin1String("Corvanti")) return;
+    if (!maker || QString::fromLatin1(*maker) != QLatin1String("Corvanti") || !TestRunning) return;
     const std::optional<QByteArray> type = Ask(CmdDeviceType, 5);
     if (!type || type->size() < 4 || !MainFrm ||
         !MainFrm->IsSupportedType(QString::fromLatin1(type->left(4))) || !TestRunning)
@@ -309,6 +309,10 @@ bool TFtFrm::TestOutputsAndSolenoid() {
                 ok = false;
                 break;
             }
+            if (!TestRunning) {
+                ok = false;
+                break;
+            }
             const quint8 w = MainFrm->WriteNVBlock(Output7Record, Output7TestRecord, AreaIoLines);
             if (w != 0) {
                 // A write that failed changed nothing: nothing is written back.
@@ -355,12 +359,13 @@ bool TFtFrm::TestOutputsAndSolenoid() {
         }
     }
     if (changed) RestoreOutput7(kept);
-    Ask(CmdMainSolenoid, 10);
+    if (TestRunning) Ask(CmdMainSolenoid, 10);
     return ok;
 }
 
 bool TFtFrm::TestAnalogCircuit() {
     Wait(500);
+    if (!TestRunning) return false;
     // PH1, PH2 and PI3 (data bytes 6, 8 and 9) averaged over four readings;
     // a reading without a good reply fails the step.
     qint64 sums[3] = {0, 0, 0};
@@ -397,6 +402,7 @@ bool TFtFrm::CalibrateByInsertion() {
     Label2->setText(LoadText(50));
     TCalibration cal(ReadCalibrationErrors(TIniFile(ProductionPath()), FactoryDeviceType));
     Wait(200);
+    if (!TestRunning) return false;
     const std::optional<QByteArray> present = Ask(CmdCalibrationRead, 10, true);
     if (!present || present->size() < 6) {
         ErrorBox(LoadText(78));
@@ -464,7 +470,7 @@ void TFtFrm::RunInsertionCheck() {
     Label2->setText(LoadText(168));
     ListBox1->clear();
     Wait(250);
-    if (!Ask(CmdInhibitsOff, 10)) return;
+    if (!TestRunning || !Ask(CmdInhibitsOff, 10)) return;
     std::optional<QByteArray> e = Ask(CmdEvents, 10);
     if (!e || e->isEmpty()) return;
     quint8 last = quint8(e->at(0));

@@ -71,7 +71,7 @@ protected:
 private:
     // One request to DeviceAddress: the reply's data bytes when a complete
     // reply with a good checksum arrived (with OnlyAck, only when its header
-    // is 0 as well). Nothing is sent once the station has stopped.
+    // is 0 as well).
     std::optional<QByteArray> Ask(const QByteArray& Cmd, int Polls, bool OnlyAck = false,
                                   bool RawCmd = true);
     bool SimplePoll();

@@ -307,12 +307,16 @@ TEST_F(FactoryTestWindow, CloseDuringTheWaitForACoinEndsTheStep) {
 TEST_F(FactoryTestWindow, CloseDuringACycleWaitsForItToReturn) {
     struct Case {
         const char* name;
-        int header;        // Close is clicked in the wait after this request ...
+        int header;        // Close is clicked after this request (with this
+        int data;          // first data byte, -1: any) ...
+        int delayMs;       // ... this much later ...
         QStringList after; // ... and these are all the requests that follow
     };
     const Case cases[] = {
-        {"output 7's test record stored", 1, {"255/3", "255/3", "1"}},
-        {"the analog step's first wait", 240, {}},
+        // The output goes off again before the loop ends.
+        {"output 3 latched", 233, 0x04, 0, {"237", "233"}},
+        {"output 7's test record stored", 1, -1, 30, {"255/3", "255/3", "1"}},
+        {"the analog step's first wait", 240, -1, 30, {}},
     };
     const QByteArray record = QByteArray::fromHex("0102030405060708");
     removeAtHeader = 254; // a cycle that is not closed ends all the same
@@ -329,8 +333,9 @@ TEST_F(FactoryTestWindow, CloseDuringACycleWaitsForItToReturn) {
         bool openAfterClose = false;
         onFrame = [&](const QByteArray& frame) {
             if (clickedAt >= 0 || quint8(frame[3]) != c.header) return;
+            if (c.data >= 0 && (frame.size() < 6 || quint8(frame[4]) != c.data)) return;
             clickedAt = 0;
-            QTimer::singleShot(30, f, [&] {
+            QTimer::singleShot(c.delayMs, f, [&] {
                 clickedAt = int(sim.Frames().size());
                 QTest::mouseClick(f->Button1, Qt::LeftButton);
                 openAfterClose = f->isVisible();
@@ -341,6 +346,9 @@ TEST_F(FactoryTestWindow, CloseDuringACycleWaitsForItToReturn) {
         EXPECT_TRUE(openAfterClose);
         EXPECT_EQ(MessageScript::Shown(), QStringList());
         EXPECT_EQ(Headers(sim).mid(clickedAt), c.after);
+        if (c.data >= 0) { // the last latch switches every output off
+            EXPECT_EQ(sim.Frames().last().mid(4, 1), QByteArray(1, '\0'));
+        }
         EXPECT_EQ(Stored(0x0730, 8), record);
         EXPECT_EQ(f->Label2->text(), "Wait a moment please");
         EXPECT_TRUE(f->isHidden());
