@@ -13,6 +13,7 @@
 
 #include "editor/MainFrm.h"
 #include "exchange/TemplateFill.core.h"
+#include "platform/DialogButtons.h"
 #include "platform/Errors.core.h"
 #include "platform/Guarded.core.h"
 
@@ -104,13 +105,14 @@ TParsFrm::TParsFrm(QWidget* parent) : QDialog(parent) {
     Button1 = new QPushButton(QStringLiteral("OK"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(48, 392, 88, 27);
-    Button1->setDefault(true);
     connect(Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(); }));
 
     Button2 = new QPushButton(QStringLiteral("Cancel"), this);
     Button2->setObjectName(QStringLiteral("Button2"));
     Button2->setGeometry(154, 392, 88, 27);
     connect(Button2, &QPushButton::clicked, this, Guarded([this] { Button2Click(); }));
+    // OK goes on to the transfer or the file: only a click takes it.
+    NoDefaultButton(this);
 
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "editor/Layout.h"
+#include "platform/DialogButtons.h"
 #include "platform/Guarded.core.h"
 #include "widgets/ResourceLocalizer.core.h"
 
@@ -44,6 +45,7 @@ TSelFrm::TSelFrm(QWidget* parent) : QDialog(parent) {
     Button1->setText(QStringLiteral("OK"));
     Button2 = Place<QPushButton>(this, "Button2", 268, 250, 84, 28);
     Button2->setText(QStringLiteral("Cancel"));
+    NoDefaultButton(this);
 
     connect(CheckBox[17], &QCheckBox::clicked, this, Guarded([this] { CheckBox17Click(); }));
     connect(Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(); }));

@@ -17,6 +17,7 @@
 #include "link/NVMemory.core.h"
 #include "link/ccTfrm.h"
 #include "platform/Application.h"
+#include "platform/DialogButtons.h"
 #include "widgets/DipSwitch.h"
 #include "widgets/Led.h"
 #include "widgets/Line.h"
@@ -75,10 +76,9 @@ TCheckFrm::TCheckFrm(QWidget* parent) : QDialog(parent) {
     CheckBox1->setText(QStringLiteral("Insertion test"));
     Button2 = Place<QPushButton>(this, "Button2", 384, 358, 100, 28);
     Button2->setText(QStringLiteral("Clear list"));
-    Button2->setAutoDefault(false);
     Button1 = Place<QPushButton>(this, "Button1", 492, 358, 100, 28);
     Button1->setText(QStringLiteral("Close"));
-    Button1->setAutoDefault(false);
+    NoDefaultButton(this);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

@@ -17,6 +17,7 @@
 #include "link/NVMemory.core.h"
 #include "link/ccTfrm.h"
 #include "platform/Application.h"
+#include "platform/DialogButtons.h"
 #include "platform/Messages.h"
 #include "widgets/Line.h"
 #include "widgets/ResourceLocalizer.core.h"
@@ -202,6 +203,8 @@ TCprgFrm::TCprgFrm(QWidget* parent) : TToolDialog(parent) {
     Button4->setText(QStringLiteral("Save channel"));
     Button1 = Place<QPushButton>(this, "Button1", 672, 366, 120, 28);
     Button1->setText(QStringLiteral("Close"));
+    // "Delete item" would otherwise take Return typed into an edit or the list.
+    NoDefaultButton(this);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

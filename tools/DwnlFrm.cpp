@@ -16,6 +16,7 @@
 #include "link/ccTalkHeaders.core.h"
 #include "link/ccTfrm.h"
 #include "platform/Application.h"
+#include "platform/DialogButtons.h"
 #include "platform/Errors.core.h"
 #include "platform/Messages.h"
 #include "tools/Firmware.core.h"
@@ -54,6 +55,7 @@ TDwnlFrm::TDwnlFrm(QWidget* parent) : TToolDialog(parent) {
     Label2->setTextFormat(Qt::PlainText);
     Button1 = Place<QPushButton>(this, "Button1", 308, 150, 100, 28);
     Button1->setText(QStringLiteral("Close"));
+    NoDefaultButton(this); // Return starts no transfer
 
     OpenDialog1 = new QFileDialog(this);
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));

@@ -9,6 +9,7 @@
 #include "editor/MainFrm.h"
 #include "link/NVMemory.core.h"
 #include "platform/Application.h"
+#include "platform/DialogButtons.h"
 #include "platform/Messages.h"
 #include "widgets/ResourceLocalizer.core.h"
 
@@ -55,6 +56,7 @@ TErFrm::TErFrm(QWidget* parent) : TToolDialog(parent) {
     Button1->setText(QStringLiteral("Erase"));
     Button2 = Place<QPushButton>(this, "Button2", 312, 290, 100, 28);
     Button2->setText(QStringLiteral("Close"));
+    NoDefaultButton(this); // Return starts no erase
 
     connect(Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(); }));
     connect(Button2, &QPushButton::clicked, this, Guarded([this] { Button2Click(); }));

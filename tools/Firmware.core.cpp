@@ -33,6 +33,8 @@ QList<QByteArray> SplitLines(const QByteArray& text) {
         start = i + 1;
     }
     if (start < text.size()) lines << text.mid(start);
+    while (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast();
     if (lines.isEmpty()) lines << QByteArray();
     return lines;
 }
@@ -43,7 +45,7 @@ QByteArray HeaderIdent(const QByteArray& line1) {
 }
 
 QByteArray RecordBytes(const QByteArray& line, char type) {
-    if (line.size() < 2) return QByteArray();
+    if (line.size() < 2 || (line.size() - 2) / 2 > MaxRecordBytes) return QByteArray();
     const QByteArray body = HexBytes(line.mid(2));
     if (body.isNull()) return QByteArray();
     QByteArray record;

@@ -22,9 +22,14 @@ constexpr int RecordPolls = 20;
 constexpr int MaxSends = 3;
 constexpr char StatusAccepted = '0';
 constexpr char StatusTimeout = '6'; // no answer within the wait (the host's own code)
+// A record's count byte counts the bytes that follow it (address, data and
+// check byte): a record is at most the count byte and 255 bytes more.
+constexpr int MaxRecordBytes = 1 + 255;
 
 // The lines of the file's text: a line ends at LF, CR LF or CR; a last line
-// without an end counts too. A file without any line gives one empty line.
+// without an end counts too. Empty lines after the last record are no
+// records and are left out (an editor saves a file so); a file without any
+// record line gives one empty line.
 QList<QByteArray> SplitLines(const QByteArray& text);
 
 // The identification that the header record names (characters 9 to 26 as
@@ -33,8 +38,9 @@ QByteArray HeaderIdent(const QByteArray& line1);
 
 // The bytes sent for a line: 0x55, the type character, then the bytes of the
 // hex digits from character 3 on (an odd last digit is ignored, as the hex
-// conversion does). A null array when the line is shorter than two characters
-// or a character from 3 on is not a hex digit.
+// conversion does). A null array when the line is shorter than two characters,
+// a character from 3 on is not a hex digit, or the record is longer than its
+// count byte can tell (more than MaxRecordBytes bytes).
 QByteArray RecordBytes(const QByteArray& line, char type);
 
 // True when a record with this status is sent again (any status but "0", "1", "2").

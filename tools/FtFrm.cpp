@@ -16,6 +16,7 @@
 #include "link/NVMemory.core.h"
 #include "link/ccTfrm.h"
 #include "platform/Application.h"
+#include "platform/DialogButtons.h"
 #include "platform/IniFile.core.h"
 #include "platform/Messages.h"
 #include "tools/CheckFrm.core.h"
@@ -92,7 +93,7 @@ TFtFrm::TFtFrm(QWidget* parent) : QDialog(parent) {
     ListBox2->hide();
     Button1 = Place<QPushButton>(this, "Button1", 372, 384, 100, 28);
     Button1->setText(QStringLiteral("Close"));
-    Button1->setAutoDefault(false);
+    NoDefaultButton(this);
     Timer84 = new QTimer(this);
     Timer84->setObjectName(QStringLiteral("Timer84"));
     Timer84->setInterval(350);
@@ -133,6 +134,7 @@ void TFtFrm::SetListColour(const QColor& colour) {
 }
 
 void TFtFrm::ErrorBox(const QString& text) {
+    if (m_closing) return;
     MessageDlg(text, TMsgDlgType::Error, TMsgButtons::OK);
 }
 
@@ -152,6 +154,7 @@ bool TFtFrm::SimplePoll() {
 }
 
 void TFtFrm::FormActivate() {
+    m_closing = false;
     ListBox2->clear();
     ListBox2->addItems(TIniFile(ProductionPath()).ReadSections());
     TestRunning = true;
@@ -160,15 +163,34 @@ void TFtFrm::FormActivate() {
 
 void TFtFrm::Timer84Timer() {
     Timer84->stop();
+    // A Close pressed during the cycle closes the window once the cycle has
+    // returned, also when it ended with an error.
+    m_inCycle = true;
+    try {
+        RunCycle();
+    } catch (...) {
+        m_inCycle = false;
+        if (m_closing) CloseWindow();
+        throw;
+    }
+    m_inCycle = false;
+    if (m_closing) CloseWindow();
+}
+
+void TFtFrm::RunCycle() {
     SetPanel(Waiting);
     Label2->setText(LoadText(317));
-    if (SimplePoll()) {
+    if (SimplePoll() && TestRunning) {
         IdentifyDevice();
         ListBox1->clear();
         SetPanel(Testing);
-        if (RunFactoryTests()) {
+        const bool passed = RunFactoryTests();
+        // A cycle cut short by Close gives no verdict.
+        if (m_closing) return;
+        if (passed) {
             SetPanel(Passed);
             RunInsertionCheck();
+            if (m_closing) return;
             Label2->setText(LoadText(288));
         } else {
             SetPanel(Failed);
@@ -185,17 +207,22 @@ void TFtFrm::Timer84Timer() {
 void TFtFrm::IdentifyDevice() {
     // A selector of another maker or type leaves the panel as it was.
     const std::optional<QByteArray> maker = Ask(CmdMaker, 5);
-    if (!maker || QString::fromLatin1(*maker) != QLatin1String("Corvanti")) return;
+    if (!maker || QString::fromLatin1(*maker) != QLatin1String("Corvanti") || !TestRunning) return;
     const std::optional<QByteArray> type = Ask(CmdDeviceType, 5);
     if (!type || type->size() < 4 || !MainFrm ||
-        !MainFrm->IsSupportedType(QString::fromLatin1(type->left(4))))
+        !MainFrm->IsSupportedType(QString::fromLatin1(type->left(4))) || !TestRunning)
         return;
     MainFrm->ShowIdentification();
 }
 
 bool TFtFrm::RunFactoryTests() {
-    return LoadTestLimits() && TestDipSwitches() && TestOptoSensors() &&
-           TestOutputsAndSolenoid() && TestAnalogCircuit() && CalibrateByInsertion();
+    using Step = bool (TFtFrm::*)();
+    // A step begins only while the station runs.
+    for (Step step : {&TFtFrm::LoadTestLimits, &TFtFrm::TestDipSwitches, &TFtFrm::TestOptoSensors,
+                      &TFtFrm::TestOutputsAndSolenoid, &TFtFrm::TestAnalogCircuit,
+                      &TFtFrm::CalibrateByInsertion})
+        if (!TestRunning || !(this->*step)()) return false;
+    return true;
 }
 
 bool TFtFrm::LoadTestLimits() {
@@ -268,6 +295,11 @@ bool TFtFrm::TestOutputsAndSolenoid() {
     bool changed = false; // output 7's record differs from the kept one
     QByteArray kept;
     for (int k = 1; k <= 7 && ok; ++k) {
+        // Close ends the loop between two outputs; none is left latched.
+        if (!TestRunning) {
+            ok = false;
+            break;
+        }
         const quint8 mask = quint8(1u << (k - 1));
         if (k == 7) {
             // A record that cannot be read is not changed.
@@ -277,18 +309,27 @@ bool TFtFrm::TestOutputsAndSolenoid() {
                 ok = false;
                 break;
             }
+            if (!TestRunning) {
+                ok = false;
+                break;
+            }
             const quint8 w = MainFrm->WriteNVBlock(Output7Record, Output7TestRecord, AreaIoLines);
-            changed = w != 2; // a write that went out may have been taken
             if (w != 0) {
+                // A write that failed changed nothing: nothing is written back.
                 if (w == 1) ErrorBox(LoadText(78));
                 ok = false;
                 break;
             }
+            changed = true;
             if (!MainFrm->StoreAndReset()) {
                 ok = false;
                 break;
             }
             Wait(150);
+            if (!TestRunning) {
+                ok = false;
+                break;
+            }
         }
         if (!Ask(Latch(mask), 10)) {
             ErrorBox(LoadText(78));
@@ -318,12 +359,13 @@ bool TFtFrm::TestOutputsAndSolenoid() {
         }
     }
     if (changed) RestoreOutput7(kept);
-    Ask(CmdMainSolenoid, 10);
+    if (TestRunning) Ask(CmdMainSolenoid, 10);
     return ok;
 }
 
 bool TFtFrm::TestAnalogCircuit() {
     Wait(500);
+    if (!TestRunning) return false;
     // PH1, PH2 and PI3 (data bytes 6, 8 and 9) averaged over four readings;
     // a reading without a good reply fails the step.
     qint64 sums[3] = {0, 0, 0};
@@ -347,6 +389,7 @@ bool TFtFrm::TestAnalogCircuit() {
         ErrorBox(LoadText(f->Text) + f->Digits);
         return false;
     }
+    if (!TestRunning) return false;
     QByteArray ph;
     ph.append(char(RoundRatio(sums[0], 4)));
     ph.append(char(RoundRatio(sums[1], 4)));
@@ -359,11 +402,13 @@ bool TFtFrm::CalibrateByInsertion() {
     Label2->setText(LoadText(50));
     TCalibration cal(ReadCalibrationErrors(TIniFile(ProductionPath()), FactoryDeviceType));
     Wait(200);
+    if (!TestRunning) return false;
     const std::optional<QByteArray> present = Ask(CmdCalibrationRead, 10, true);
     if (!present || present->size() < 6) {
         ErrorBox(LoadText(78));
         return false;
     }
+    if (!TestRunning) return false;
     bool calibrated = false;
     for (int i = 0; i < 6; ++i) {
         const quint8 b = quint8(present->at(i));
@@ -409,6 +454,7 @@ bool TFtFrm::CalibrateByInsertion() {
         if (ListBox1->count() > 0) ListBox1->scrollToBottom();
         Edit1->setText(cal.MeansText());
     }
+    if (!TestRunning) return false;
     SetListColour(Passed);
     const TOffsets off =
         CalibrationOffsets(Limits.Nominal, cal.Sums(), Limits.MinInsertion, Limits.MaxError);
@@ -424,7 +470,7 @@ void TFtFrm::RunInsertionCheck() {
     Label2->setText(LoadText(168));
     ListBox1->clear();
     Wait(250);
-    if (!Ask(CmdInhibitsOff, 10)) return;
+    if (!TestRunning || !Ask(CmdInhibitsOff, 10)) return;
     std::optional<QByteArray> e = Ask(CmdEvents, 10);
     if (!e || e->isEmpty()) return;
     quint8 last = quint8(e->at(0));
@@ -443,9 +489,17 @@ void TFtFrm::RunInsertionCheck() {
 }
 
 void TFtFrm::Button1Click() {
+    if (m_closing) return;
+    m_closing = true;
     TestRunning = false;
     Timer84->stop();
     Label2->setText(LoadText(212));
     Wait(500);
+    // During a cycle the window stays until the cycle has returned.
+    if (!m_inCycle) CloseWindow();
+}
+
+void TFtFrm::CloseWindow() {
+    m_closing = false;
     done(QDialog::Accepted);
 }

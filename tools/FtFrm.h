@@ -25,6 +25,8 @@ public:
     // Event handlers.
     void FormActivate();
     void Timer84Timer();
+    // Close: stops the station; the window closes once a running cycle has
+    // returned.
     void Button1Click();
 
     // The six steps, each true when its part passed, and the check after a pass.
@@ -73,12 +75,19 @@ private:
     std::optional<QByteArray> Ask(const QByteArray& Cmd, int Polls, bool OnlyAck = false,
                                   bool RawCmd = true);
     bool SimplePoll();
+    // The cycle of one selector (Timer84Timer without its bookkeeping).
+    void RunCycle();
+    void CloseWindow();
     void IdentifyDevice();
     void SetPanel(const QColor& colour);
     void SetListColour(const QColor& colour);
+    // No box appears once Close was pressed.
     void ErrorBox(const QString& text);
     // Writes output 7's kept record back and stores it; false after a failure.
     bool RestoreOutput7(const QByteArray& record);
+
+    bool m_inCycle = false; // Timer84Timer runs
+    bool m_closing = false; // Close was pressed; the window has not closed yet
 };
 
 extern TFtFrm* FtFrm;

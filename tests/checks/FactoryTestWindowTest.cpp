@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "ChecksFixture.h"
@@ -103,8 +104,8 @@ TEST_F(FactoryTestWindow, APassingSelectorGoesGreenWithItsCalibrationWritten) {
     EXPECT_EQ(sim.SolenoidPulses(), QList<quint8>{0x01});
     EXPECT_TRUE(f->TestRunning);
     // A picture of the station after the pass, for a look by eye
-    // (qv36_factory_test.png in the temporary folder).
-    EXPECT_TRUE(f->grab().save(QDir::temp().filePath(QStringLiteral("qv36_factory_test.png"))));
+    // (qv36_factory_test.png in the test's own folder).
+    EXPECT_TRUE(f->grab().save(dir.filePath(QStringLiteral("qv36_factory_test.png"))));
 }
 
 TEST_F(FactoryTestWindow, NoAnswerTo246LeavesTheLabelsAndTheStepsRun) {
@@ -190,6 +191,25 @@ TEST_F(FactoryTestWindow, OutputsPassAndOutput7IsRestored) {
                                       0x20, 0x00, 0x40, 0x00}));
 }
 
+// A write of the test record that failed changed nothing: one box, and
+// nothing is written back or stored.
+TEST_F(FactoryTestWindow, AFailedWriteOfOutput7sTestRecordIsNotWrittenBack) {
+    for (SimFault fault : {SimFault::Nak, SimFault::NoAnswer}) {
+        SCOPED_TRACE(int(fault));
+        const QByteArray record = QByteArray::fromHex("0102030405060708");
+        sim.SetMemory(0x0730, record);
+        sim.ClearRecords();
+        MessageScript::Clear();
+        sim.InjectFault(fault, false, 255, 3);
+        EXPECT_FALSE(f->TestOutputsAndSolenoid());
+        EXPECT_EQ(MessageScript::Shown(), QStringList{"Communication error"});
+        EXPECT_EQ(Headers(sim).count("255/3"), 1);
+        EXPECT_EQ(sim.StoreCount(), 0);
+        EXPECT_EQ(Stored(0x0730, 8), record);
+        EXPECT_EQ(Headers(sim).count("240"), 1); // the solenoid fires all the same
+    }
+}
+
 TEST_F(FactoryTestWindow, AnUnreadableOutput7RecordFailsWithoutAChange) {
     const QByteArray record = QByteArray::fromHex("0102030405060708");
     sim.SetMemory(0x0730, record);
@@ -206,7 +226,7 @@ TEST_F(FactoryTestWindow, AnalogLimitsAndAverages) {
     ASSERT_TRUE(f->LoadTestLimits());
     EXPECT_TRUE(f->TestAnalogCircuit());
     EXPECT_EQ(Headers(sim).count("255/4"), 5);
-    sim.SetAnalog(QByteArray::fromHex("05C202E10A0D08090578" "00")); // PH1 0D > 0C
+    sim.SetAnalog(QByteArray::fromHex("05C202E10A0D0809057800")); // PH1 0D > 0C
     EXPECT_FALSE(f->TestAnalogCircuit());
     EXPECT_EQ(MessageScript::Last(), "PH1 error, value = 0D");
 }
@@ -279,6 +299,65 @@ TEST_F(FactoryTestWindow, CloseDuringTheWaitForACoinEndsTheStep) {
     EXPECT_FALSE(f->TestRunning);
     EXPECT_FALSE(f->Timer84->isActive());
     EXPECT_EQ(sim.StoreCount(), 0);
+}
+
+// Close clicked while a cycle waits: the window stays until the cycle has
+// returned, no step goes on and no box of the cycle appears (the analog step
+// would fail with one), and output 7's record is back in the selector.
+TEST_F(FactoryTestWindow, CloseDuringACycleWaitsForItToReturn) {
+    struct Case {
+        const char* name;
+        int header;        // Close is clicked after this request (with this
+        int data;          // first data byte, -1: any) ...
+        int delayMs;       // ... this much later ...
+        QStringList after; // ... and these are all the requests that follow
+    };
+    const Case cases[] = {
+        // The output goes off again before the loop ends.
+        {"output 3 latched", 233, 0x04, 0, {"237", "233"}},
+        {"output 7's test record stored", 1, -1, 30, {"255/3", "255/3", "1"}},
+        {"the analog step's first wait", 240, -1, 30, {}},
+    };
+    const QByteArray record = QByteArray::fromHex("0102030405060708");
+    removeAtHeader = 254; // a cycle that is not closed ends all the same
+    removeAfter = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.ClearRecords();
+        sim.ClearFaults();
+        removeCount = 0;
+        MessageScript::Clear();
+        sim.SetMemory(0x0730, record);
+        sim.SetAnalog(QByteArray::fromHex("05C202E10A0D0809057800")); // PH1 0D > 0C
+        int clickedAt = -1;
+        bool openAfterClose = false;
+        onFrame = [&](const QByteArray& frame) {
+            if (clickedAt >= 0 || quint8(frame[3]) != c.header) return;
+            if (c.data >= 0 && (frame.size() < 6 || quint8(frame[4]) != c.data)) return;
+            clickedAt = 0;
+            QTimer::singleShot(c.delayMs, f, [&] {
+                clickedAt = int(sim.Frames().size());
+                QTest::mouseClick(f->Button1, Qt::LeftButton);
+                openAfterClose = f->isVisible();
+            });
+        };
+        m->SpeedButton7Click();
+        EXPECT_GT(clickedAt, 0);
+        EXPECT_TRUE(openAfterClose);
+        EXPECT_EQ(MessageScript::Shown(), QStringList());
+        EXPECT_EQ(Headers(sim).mid(clickedAt), c.after);
+        if (c.data >= 0) { // the last latch switches every output off
+            EXPECT_EQ(sim.Frames().last().mid(4, 1), QByteArray(1, '\0'));
+        }
+        EXPECT_EQ(Stored(0x0730, 8), record);
+        EXPECT_EQ(f->Label2->text(), "Wait a moment please");
+        EXPECT_TRUE(f->isHidden());
+        EXPECT_FALSE(f->TestRunning);
+        EXPECT_FALSE(f->Timer84->isActive());
+        const qsizetype frames = sim.Frames().size();
+        QTest::qWait(100);
+        EXPECT_EQ(sim.Frames().size(), frames);
+    }
 }
 
 TEST_F(FactoryTestWindow, TheLauncherAsksForFactoryAccess) {

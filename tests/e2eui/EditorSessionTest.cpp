@@ -91,8 +91,8 @@ protected:
     void ClickOnPage(int x, int y) { user->Click(main, OnPage(x, y).x(), OnPage(x, y).y()); }
 
     // Waits for the section chooser with its caption, clicks the places
-    // `clicks` in it (state pictures), pictures it and answers OK (its
-    // default button).
+    // `clicks` in it (state pictures), pictures it and clicks OK (the
+    // chooser has no default button: Return takes nothing).
     void AcceptChooser(const QString& caption, const QString& shot,
                        const QList<QPoint>& clicks = {}) {
         const QString chooser = user->WaitWindow(
@@ -101,7 +101,7 @@ protected:
         for (const QPoint& p : clicks)
             user->Click(chooser, p.x(), p.y());
         Shot(shot);
-        user->Key(chooser, {QStringLiteral("Return")});
+        user->Click(chooser, 92, 405); // the middle of OK
         ASSERT_TRUE(user->WaitGone(QRegularExpression::escape(caption)))
             << "the chooser stayed open";
     }

@@ -93,6 +93,17 @@ TEST_F(DwnlTest, AMatchingFileIsSentRecordByRecord) {
     ExpectCleanedUp();
 }
 
+// As most editors save a file: the empty lines after the last record are
+// no records.
+TEST_F(DwnlTest, EmptyLinesAtTheEndAreNoRecords) {
+    Choose({Header(), r1, r9, "", ""});
+    f->Button3Click();
+    EXPECT_EQ(Records(), (QList<QByteArray>{Sent(Header(), '0'), Sent(r1, '1'), Sent(r9, '9')}));
+    EXPECT_EQ(MessageScript::Shown(), QStringList{"Operation finished"});
+    EXPECT_EQ(f->ProgressBar1->maximum(), 3);
+    ExpectCleanedUp();
+}
+
 TEST_F(DwnlTest, TheBootLoaderAt38400IsFoundAfter9600) {
     sim.SetBootBaud(38400);
     Choose({Header(), r9});
@@ -171,6 +182,10 @@ TEST_F(DwnlTest, FilesThatAreRefusedSendNothing) {
         {"empty file", {}},
         {"another boot loader", {Header("QV24BL100"), r9}},
         {"a line that is no hex", {Header(), r1, "S1G40011", r9}},
+        {"a blank line at the end", {Header(), r1, r9, " "}},
+        // Count byte, address, 254 data bytes and the check byte: 258 bytes.
+        {"a record longer than a count byte tells",
+         {Header(), r1, Record('1', 0, QByteArray(254, 'x')), r9}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,8 @@
 // The tool-bar launchers of coin programming, erase, firmware upgrade and Exit.
+#include <QCheckBox>
 #include <QKeyEvent>
+#include <QListWidget>
+#include <QTest>
 #include <QToolButton>
 
 #include "ToolsFixture.h"
@@ -106,6 +109,56 @@ TEST_F(LauncherTest, EraseShowsTheWindowThenReadsTheStatistics) {
     EXPECT_EQ(m->umNumberEdit[209]->Value(), 1);
     EXPECT_EQ(m->umNumberEdit[210]->Value(), 256);
     EXPECT_TRUE(MessageScript::Shown().isEmpty());
+}
+
+// Return typed into the coin programming window as the tool bar opened it,
+// with two sample lines and the first one selected: whether the keyboard is
+// in an edit or in the sample list, no line is deleted.
+TEST_F(LauncherTest, ReturnInTheCoinProgrammingWindowDeletesNoSample) {
+    for (const char* target : {"umNumberEdit13", "ListBox1"}) {
+        SCOPED_TRACE(target);
+        int lines = -1;
+        ModalProbe probe;
+        probe.Arm(
+            CprgFrm, [] { return CprgFrm->Timer1->isActive() && !CprgFrm->Busy(); },
+            [&] {
+                CprgFrm->Timer1->stop();
+                CprgFrm->ListBox1->addItems({QStringLiteral("100 100 100 100 100 100 "),
+                                             QStringLiteral("101 101 101 101 101 101 ")});
+                CprgFrm->ListBox1->item(0)->setSelected(true);
+                auto* w = CprgFrm->findChild<QWidget*>(QString::fromLatin1(target));
+                w->setFocus();
+                QTest::keyClick(w, Qt::Key_Return);
+                lines = CprgFrm->ListBox1->count();
+                CprgFrm->CloseForm();
+            });
+        m->SpeedButton1Click();
+        EXPECT_TRUE(probe.shown);
+        EXPECT_EQ(lines, 2);
+    }
+}
+
+// Return in the erase window with a channel ticked starts no erase; the
+// answer Yes stands for a second Return on its question.
+TEST_F(LauncherTest, ReturnInTheEraseWindowErasesNothing) {
+    ModalProbe probe;
+    probe.Arm(
+        ErFrm, [] { return true; },
+        [] {
+            QCheckBox* box = ErFrm->CheckBox[2];
+            box->setChecked(true);
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_Return);
+            Spin(50);
+            ErFrm->Button2Click();
+        });
+    MessageScript::Push(QMessageBox::Yes);
+    m->SpeedButton8Click();
+    EXPECT_TRUE(probe.shown);
+    EXPECT_TRUE(MessageScript::Shown().isEmpty());
+    EXPECT_EQ(SimChannel(2), Rec(2));
+    EXPECT_EQ(sim.StoreCount(), 0);
+    ErFrm->CheckBox[2]->setChecked(false);
 }
 
 TEST_F(LauncherTest, UpgradeOpensTheWindowAtOnce) {
