@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QPushButton>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -85,12 +86,12 @@ bool InQtDialog(const QObject* o) {
 }
 
 class PlainText : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(folder.Begin());
         m = MainFrm;
         m->ProgramDir = folder.dir.path();
-        m->SettingsPath = folder.dir.filePath(QStringLiteral("qv36.ini"));
+        SettingsPath = folder.dir.filePath(QStringLiteral("qv36.ini"));
         m->TerminalOn = 0;
         m->ShowMessages = 1;
         DeviceAddress = 2;
@@ -165,7 +166,9 @@ TEST_F(PlainText, OutsideTextIsShownAsItStands) {
              io.replace(io.indexOf("Note=", at), 5, "Note=" + s.toLatin1());
              t.folder.Write(QStringLiteral("io.ini"), io);
              m->StartupCatalogs();
+             m->StartupWarnings();
              m->StartupLineFunctions();
+             m->StartupFirstPreset();
              QString msg;
              m->AssignLineFunction(1, QStringLiteral("OUTPUTS"), QStringLiteral("Coin pulse"), msg);
              EXPECT_EQ(msg, QStringLiteral("OK"));
