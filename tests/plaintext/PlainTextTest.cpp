@@ -114,6 +114,16 @@ public:
         ccTfrm->ComPort1->Open();
     }
 
+    // The selector answers with Text where Answer says; the identification
+    // shows it in the label.
+    TShown Identified(void (SimSelector::*answer)(const QByteArray&), const QString& text,
+                      QLabel* TMainFrm::*label) {
+        (sim.*answer)(text.toLatin1());
+        Connect(QStringLiteral("SIM-PLAIN"));
+        m->IdentifySelector();
+        return LabelShows(m->*label);
+    }
+
     TProgramFolder folder;
     SimSelector sim;
     QStringList registered;
@@ -134,25 +144,16 @@ TEST_F(PlainText, OutsideTextIsShownAsItStands) {
                              QStringLiteral("<b>bold</b> &amp; <i>x</i>")};
     const TPlace places[] = {
         {"selector's product code in the identification panel",
-         [](PlainText& t, TMainFrm* m, const QString& s) {
-             t.sim.SetProductCode(s.toLatin1());
-             t.Connect(QStringLiteral("SIM-PLAIN"));
-             m->IdentifySelector();
-             return LabelShows(m->Label58);
+         [](PlainText& t, TMainFrm*, const QString& s) {
+             return t.Identified(&SimSelector::SetProductCode, s, &TMainFrm::Label58);
          }},
         {"selector's build code in the identification panel",
-         [](PlainText& t, TMainFrm* m, const QString& s) {
-             t.sim.SetBuildCode(s.toLatin1());
-             t.Connect(QStringLiteral("SIM-PLAIN"));
-             m->IdentifySelector();
-             return LabelShows(m->Label60);
+         [](PlainText& t, TMainFrm*, const QString& s) {
+             return t.Identified(&SimSelector::SetBuildCode, s, &TMainFrm::Label60);
          }},
         {"selector's software revision in the identification panel",
-         [](PlainText& t, TMainFrm* m, const QString& s) {
-             t.sim.SetSoftwareRevision(s.toLatin1());
-             t.Connect(QStringLiteral("SIM-PLAIN"));
-             m->IdentifySelector();
-             return LabelShows(m->Label64);
+         [](PlainText& t, TMainFrm*, const QString& s) {
+             return t.Identified(&SimSelector::SetSoftwareRevision, s, &TMainFrm::Label64);
          }},
         {"settings file's port name in the found box",
          [](PlainText& t, TMainFrm* m, const QString& s) {

@@ -189,6 +189,14 @@ public:
     }
 };
 
+// Opens the port on the terminal's slave side; false when that failed.
+bool OpenOnPty(TComPort& port, const Pty& pty) {
+    if (pty.slave.isEmpty()) return false;
+    port.SetPort(pty.slave);
+    port.Open();
+    return port.Connected();
+}
+
 TEST(ComPort, WorksOnAPseudoTerminal) {
     Pty pty;
     ASSERT_FALSE(pty.slave.isEmpty());
@@ -221,11 +229,8 @@ TEST(ComPort, WorksOnAPseudoTerminal) {
 // a write says so.
 TEST(ComPort, AHungUpLineIsClosed) {
     Pty pty;
-    ASSERT_FALSE(pty.slave.isEmpty());
     TComPort port;
-    port.SetPort(pty.slave);
-    port.Open();
-    ASSERT_TRUE(port.Connected());
+    ASSERT_TRUE(OpenOnPty(port, pty));
     close(pty.master);
     pty.master = -1;
     EXPECT_TRUE(waitFor([&] { return !port.Connected(); }));
@@ -237,10 +242,8 @@ TEST(ComPort, AHungUpLineIsClosed) {
 // write could not end), and every byte arrives.
 TEST(ComPort, ALongWriteWaitsInTheEventLoop) {
     Pty pty;
-    ASSERT_FALSE(pty.slave.isEmpty());
     TComPort port;
-    port.SetPort(pty.slave);
-    port.Open();
+    ASSERT_TRUE(OpenOnPty(port, pty));
     port.SetBaudRate(38400);
     const QByteArray out(32 * 1024, char(0x55)); // more than the terminal buffers
     QByteArray got;
