@@ -9,6 +9,7 @@
 #include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <thread>
 #include <unistd.h>
 
@@ -53,13 +54,15 @@ private:
 
 enum class TKind { Fifo, Device };
 
-// Puts a FIFO or a link to a device in place of the file.
-void MakeIrregular(const QString& file, TKind kind) {
+// Puts a FIFO or a device in place of the file; false when this system
+// lets the test make no device. The device is a node of its own in the
+// test's folder (what /dev/null is), never a link to a device of the
+// system: a writer that followed the link would replace that device.
+bool MakeIrregular(const QString& file, TKind kind) {
     QFile::remove(file);
-    if (kind == TKind::Fifo)
-        ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
-    else
-        ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), file));
+    const QByteArray path = QFile::encodeName(file);
+    if (kind == TKind::Fifo) return ::mkfifo(path.constData(), 0600) == 0;
+    return ::mknod(path.constData(), S_IFCHR | 0600, makedev(1, 3)) == 0;
 }
 
 const char* KindName(TKind kind) {
@@ -83,7 +86,10 @@ TEST_F(DataFileKind, StartupRefusesADataFileThatIsNoRegularFile) {
                 QFile::remove(dir.filePath(f));
             ASSERT_NO_FATAL_FAILURE(CopyExampleData());
             const QString file = dir.filePath(QString::fromLatin1(name));
-            ASSERT_NO_FATAL_FAILURE(MakeIrregular(file, kind));
+            if (!MakeIrregular(file, kind)) {
+                ASSERT_NE(kind, TKind::Fifo);
+                continue; // no device can be made here
+            }
             std::optional<TFifoWriter> writer;
             if (kind == TKind::Fifo) writer.emplace(file);
             MessageScript::Clear();
@@ -104,7 +110,10 @@ TEST_F(DataFileKind, ReadersRefuseAFileThatIsNoRegularFile) {
     for (const TKind kind : {TKind::Fifo, TKind::Device}) {
         SCOPED_TRACE(KindName(kind));
         const QString file = dir.filePath(QStringLiteral("Production.ini"));
-        ASSERT_NO_FATAL_FAILURE(MakeIrregular(file, kind));
+        if (!MakeIrregular(file, kind)) {
+            ASSERT_NE(kind, TKind::Fifo);
+            continue; // no device can be made here
+        }
         std::optional<TFifoWriter> writer;
         if (kind == TKind::Fifo) writer.emplace(file);
         const QString error = QStringLiteral("File access denied: \"%1\"").arg(file);
