@@ -12,6 +12,7 @@
 
 #include "exchange/DumpConvert.core.h"
 #include "platform/Guarded.core.h"
+#include "platform/PlainText.h"
 
 Tdumpconvform::Tdumpconvform(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Tdumpconvform"));
@@ -19,10 +20,10 @@ Tdumpconvform::Tdumpconvform(QWidget* parent) : QWidget(parent) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(558, 97);
 
-    Label1 = new QLabel(
+    Label1 = NewPlainLabel(
+        this,
         QStringLiteral("Open one or more csd files. They will be automatically converted into xml "
-                       "files with same name(s) and directory."),
-        this);
+                       "files with same name(s) and directory."));
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(12, 8, 534, 34);
     Label1->setWordWrap(true);
@@ -37,7 +38,7 @@ Tdumpconvform::Tdumpconvform(QWidget* parent) : QWidget(parent) {
     Button2->setGeometry(446, 56, 100, 29);
     connect(Button2, &QPushButton::clicked, this, Guarded([this] { Button2Click(); }));
 
-    Label2 = new QLabel(this);
+    Label2 = NewPlainLabel(this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setGeometry(130, 56, 300, 29);
     Label2->setAlignment(Qt::AlignCenter);
@@ -66,6 +67,7 @@ Tdumpconvform::Tdumpconvform(QWidget* parent) : QWidget(parent) {
     ShowError = [this](const QString& text) {
         QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), text,
                         QMessageBox::Ok, this);
+        box.setTextFormat(Qt::PlainText); // the text names the user's files
         box.exec();
     };
 }

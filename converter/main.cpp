@@ -11,6 +11,7 @@ namespace {
 void ShowException(const std::exception& e) {
     QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
                     QString::fromUtf8(e.what()), QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText); // the text may quote a file's contents
     box.exec();
 }
 

@@ -8,6 +8,7 @@
 #include "editor/ChannelRecord.core.h"
 #include "editor/Layout.h"
 #include "editor/MainFrm.h"
+#include "platform/PlainText.h"
 #include "widgets/ResourceLocalizer.core.h"
 #include "widgets/umEdit.h"
 
@@ -35,7 +36,7 @@ constexpr int ValLeft = 874;
 constexpr int ValWidth = 36;
 
 QLabel* Heading(QWidget* page, const QString& text, int x, int y, int w, int h = 16) {
-    auto* label = new QLabel(text, page);
+    auto* label = NewPlainLabel(page, text);
     label->setGeometry(x, y, w, h);
     label->setAlignment(Qt::AlignCenter);
     return label;
@@ -119,7 +120,7 @@ void TMainFrm::BuildChannelPages(QWidget* page1, QWidget* page2) {
         row->setFrameShape(QFrame::Panel);
         row->setFrameShadow(QFrame::Raised);
 
-        auto* number = new QLabel(QString::number(n) + QLatin1Char('.'), row);
+        auto* number = NewPlainLabel(row, QString::number(n) + QLatin1Char('.'));
         number->setObjectName(QStringLiteral("ChannelLabel") + QString::number(n));
         number->setGeometry(6, 11, 30, 20);
         QFont bold = number->font();

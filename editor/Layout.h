@@ -3,9 +3,21 @@
 // gets its layout name as objectName and its place in its parent.
 #include <QString>
 #include <QWidget>
+#include <type_traits>
+
+#include "platform/PlainText.h"
+
+// Labels show their text as plain text (platform/PlainText.h): the format
+// is set when the label is made, before any text.
+template <class W> W* MakeControl(QWidget* parent) {
+    if constexpr (std::is_base_of_v<QLabel, W>)
+        return NewPlainLabel<W>(parent);
+    else
+        return new W(parent);
+}
 
 template <class W> W* Place(QWidget* parent, const char* name, int x, int y, int w, int h) {
-    W* widget = new W(parent);
+    W* widget = MakeControl<W>(parent);
     widget->setObjectName(QString::fromLatin1(name));
     widget->setGeometry(x, y, w, h);
     return widget;
@@ -14,7 +26,7 @@ template <class W> W* Place(QWidget* parent, const char* name, int x, int y, int
 // The same for a layout name built from a stem and a number ("ComboBox" 94).
 template <class W>
 W* PlaceN(QWidget* parent, const char* stem, int number, int x, int y, int w, int h) {
-    W* widget = new W(parent);
+    W* widget = MakeControl<W>(parent);
     widget->setObjectName(QString::fromLatin1(stem) + QString::number(number));
     widget->setGeometry(x, y, w, h);
     return widget;

@@ -37,6 +37,7 @@
 #include "platform/ComPort.h"
 #include "platform/IniFile.core.h"
 #include "platform/Messages.h"
+#include "platform/PlainText.h"
 #include "platform/ScrewPanel.h"
 #include "platform/SpinEdit.h"
 #include "tools/CheckFrm.h"
@@ -290,7 +291,7 @@ void TMainFrm::BuildAboutPage(QWidget* page) {
                                  "Fax: +385 1 555 0141",     "E-mail: info@corvanti.example",
                                  "Web: www.corvanti.example"};
     for (int i = 0; i < 7; ++i) {
-        QLabel* l = new QLabel(QString::fromLatin1(lines[i]), page);
+        QLabel* l = NewPlainLabel(page, QString::fromLatin1(lines[i]));
         l->setObjectName(QStringLiteral("AboutLine%1").arg(i + 1));
         l->setGeometry(330, 160 + 22 * i, 400, 20);
         if (i == 0) {

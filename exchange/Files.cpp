@@ -47,6 +47,8 @@ void TMainFrm::SpeedButton3Click() {
     const QByteArrayList templateLines =
         ReadTemplateLines(JoinDirFile(ProgramDir, QStringLiteral("template.xml")));
     const QString temporary = JoinDirFile(ProgramDir, QStringLiteral("temporary.xml"));
+    // The file is replaced where a link leads: never over a data file.
+    RefuseToOverwrite(temporary, DataFiles(ProgramDir));
     WriteWholeFile(temporary, JoinCrLf(MergeTemplateLines(templateLines, fileLines)));
 
     ParsFrm->setWindowTitle(LoadText(234));

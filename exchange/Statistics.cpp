@@ -19,6 +19,7 @@
 #include "link/ccTfrm.h"
 #include "platform/Application.h"
 #include "platform/Messages.h"
+#include "platform/PlainText.h"
 #include "widgets/ResourceLocalizer.core.h"
 #include "widgets/umEdit.h"
 
@@ -98,7 +99,7 @@ void TMainFrm::BuildStatisticsPage(QWidget* page) {
         const Column list = left ? leftList : rightList;
         const Column counter = left ? leftCounter : rightCounter;
 
-        QLabel* number = new QLabel(QString::number(slot) + QLatin1Char('.'), page);
+        QLabel* number = NewPlainLabel(page, QString::number(slot) + QLatin1Char('.'));
         number->setObjectName(QStringLiteral("StatSlotLabel%1").arg(slot));
         number->setGeometry((left ? list.x : counter.x) - 34, y, 30, RowHeight);
         number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

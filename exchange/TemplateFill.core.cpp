@@ -9,6 +9,7 @@
 #include "platform/FileWriter.core.h"
 
 QByteArray ReadWholeFile(const QString& FileName) {
+    RefuseIrregularFile(FileName); // a FIFO or a device would never end
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly)) {
         const QFileInfo info(FileName);
@@ -85,14 +86,6 @@ QByteArray FilledTemplateBytes(const QByteArrayList& Lines) {
 void WriteFilledTemplate(QByteArrayList& Lines, const QString& FileName) {
     RemoveEmptyGroups(Lines);
     WriteWholeFile(FileName, FilledTemplateBytes(Lines));
-}
-
-void RefuseToOverwrite(const QString& Output, const QStringList& Kept) {
-    const QFileInfo out(Output);
-    if (!out.exists()) return;
-    for (const QString& kept : Kept)
-        if (out == QFileInfo(kept))
-            throw EFileError(QStringLiteral("The file \"%1\" cannot be written over").arg(Output));
 }
 
 QString XmlFileNameFor(const QString& FileName) {

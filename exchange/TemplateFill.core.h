@@ -6,9 +6,12 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/FileWriter.core.h" // RefuseToOverwrite
+
 // The bytes of a file. A file that cannot be opened raises EFileError "File
 // not found" (or "File access denied" when it exists), a failed read "Read
-// error"; each followed by the file name: File not found: "<path>".
+// error"; each followed by the file name: File not found: "<path>". A file
+// that is no regular file (RefuseIrregularFile) is refused before it is opened.
 QByteArray ReadWholeFile(const QString& FileName);
 
 // The lines of text, as bytes, without their line ends (LF, CR LF). An empty
@@ -42,10 +45,6 @@ QByteArray FilledTemplateBytes(const QByteArrayList& Lines);
 // failure, the old file stays as it was and EFileError is raised as
 // WriteWholeFile raises it.
 void WriteFilledTemplate(QByteArrayList& Lines, const QString& FileName);
-
-// Raises EFileError when Output is one of the existing files in Kept (the
-// template, the chosen input), which a writer must never write over.
-void RefuseToOverwrite(const QString& Output, const QStringList& Kept);
 
 // FileName with its extension replaced by ".xml" (added when it has none).
 QString XmlFileNameFor(const QString& FileName);

@@ -11,6 +11,7 @@
 #include "link/ccTfrm.h"
 #include "platform/Guarded.core.h"
 #include "platform/Messages.h"
+#include "platform/PlainText.h"
 #include "platform/SpinEdit.h"
 #include "widgets/ResourceLocalizer.core.h"
 
@@ -31,15 +32,15 @@ TAddrFrm::TAddrFrm(QWidget* parent) : QDialog(parent) {
     setModal(true);
     setFixedSize(224, 128);
 
-    Label1 = new QLabel(QStringLiteral("Current address"), this);
+    Label1 = NewPlainLabel(this, QStringLiteral("Current address"));
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(16, 18, 110, 16);
 
-    Label3 = new QLabel(QStringLiteral("0"), this);
+    Label3 = NewPlainLabel(this, QStringLiteral("0"));
     Label3->setObjectName(QStringLiteral("Label3"));
     Label3->setGeometry(136, 18, 72, 16);
 
-    Label2 = new QLabel(QStringLiteral("New address"), this);
+    Label2 = NewPlainLabel(this, QStringLiteral("New address"));
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setGeometry(16, 52, 110, 16);
 

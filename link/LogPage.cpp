@@ -23,6 +23,7 @@
 #include "platform/Application.h"
 #include "platform/EditHelpers.h"
 #include "platform/Errors.core.h"
+#include "platform/FileWriter.core.h"
 #include "platform/Messages.h"
 #include "platform/ScrewPanel.h"
 #include "widgets/ResourceLocalizer.core.h"
@@ -158,7 +159,24 @@ void TMainFrm::CheckBox162Click() {
         return;
     }
     CloseLogFile();
-    LogFile->setFileName(QDir(ProgramDir).filePath(QStringLiteral("log.txt")));
+    const QString logName = QDir(ProgramDir).filePath(QStringLiteral("log.txt"));
+    LogFile->setFileName(logName);
+    // Opening empties the file a link leads to: a log.txt that leads to a
+    // data file is refused before it is opened.
+    QString refused;
+    try {
+        RefuseToOverwrite(logName, DataFiles(ProgramDir));
+    } catch (const EFileError& e) {
+        refused = e.Text();
+    }
+    if (!refused.isEmpty()) {
+        {
+            const QSignalBlocker blocker(CheckBox162);
+            CheckBox162->setChecked(false);
+        }
+        ShowFileError(refused);
+        return;
+    }
     if (!LogFile->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         // Without a file the box does not stay ticked, so no later line is
         // thought to be copied.

@@ -14,6 +14,7 @@
 #include "platform/EditHelpers.h"
 #include "platform/Guarded.core.h"
 #include "platform/Messages.h"
+#include "platform/PlainText.h"
 #include "widgets/ResourceLocalizer.core.h"
 
 TPinFrm* PinFrm = nullptr;
@@ -53,7 +54,7 @@ TPinFrm::TPinFrm(QWidget* parent) : QDialog(parent) {
     QLineEdit** edits[] = {&Edit1, &Edit2, &Edit3};
     for (int i = 0; i < 3; ++i) {
         const int y = 12 + 30 * i;
-        auto* label = new QLabel(QString::fromLatin1(labelTexts[i]), this);
+        auto* label = NewPlainLabel(this, QString::fromLatin1(labelTexts[i]));
         label->setObjectName(QString::fromLatin1(labelNames[i]));
         label->setGeometry(12, y + 4, 120, 16);
         *labels[i] = label;

@@ -39,6 +39,20 @@ public:
     TBusyGuard& operator=(const TBusyGuard&) = delete;
 };
 
+// Marks the time from the clearing of RxBuffer to the end of the polls, on
+// every way out.
+class TExchangeWaits {
+public:
+    explicit TExchangeWaits(bool& flag) : m_flag(flag), m_old(flag) { m_flag = true; }
+    ~TExchangeWaits() { m_flag = m_old; }
+    TExchangeWaits(const TExchangeWaits&) = delete;
+    TExchangeWaits& operator=(const TExchangeWaits&) = delete;
+
+private:
+    bool& m_flag;
+    bool m_old;
+};
+
 bool Logging() {
     return MainFrm && MainFrm->TerminalOn;
 }
@@ -117,6 +131,7 @@ quint8 TccTfrm::Transaction(quint8 Dest, const QByteArray& Cmd, bool RawCmd, boo
 
     if (Logging()) Log("-> ", SafeFrameText(frame));
 
+    TExchangeWaits waits(m_exchangeWaits);
     RxBuffer.clear();
     if (ComPort1->Connected()) ComPort1->WriteStr(frame);
     const Clock::time_point written = Clock::now();
@@ -149,6 +164,7 @@ quint8 TccTfrm::RawExchange(const QByteArray& Tx, quint8 ReplyLen, int Polls, QB
     TBusyGuard busy;
     Reply.clear();
     quint8 result = 255;
+    TExchangeWaits waits(m_exchangeWaits);
     RxBuffer.clear();
 
     if (Logging()) Log("-> ", UpperHex(Tx));
@@ -184,7 +200,11 @@ quint8 TccTfrm::RawExchange(const QByteArray& Tx, quint8 ReplyLen, int Polls, QB
 void TccTfrm::ComPort1RxChar(int Count) {
     QByteArray bytes;
     ComPort1->ReadStr(bytes, Count);
-    RxBuffer.append(bytes);
+    // Bytes that arrive while no exchange waits (noise on an idle line, a
+    // late answer) can serve no exchange, which clears the buffer before it
+    // writes: they are read from the port and dropped, so the buffer keeps
+    // what the last exchange left in it and does not grow.
+    if (m_exchangeWaits) RxBuffer.append(bytes);
 }
 
 void TccTfrm::Delay(unsigned Ms) {

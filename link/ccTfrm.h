@@ -33,6 +33,11 @@ public:
     void BytesToHex(const QByteArray& Bytes, QByteArray& Hex);
     void SetBaudRate(int Baud);
     void DecodeDateCode(quint16 Code, QString& Text);
+
+private:
+    // True while an exchange waits for its reply: only then do received
+    // bytes go into RxBuffer.
+    bool m_exchangeWaits = false;
 };
 
 extern TccTfrm* ccTfrm;

@@ -1,6 +1,7 @@
 #include "platform/ComPort.h"
 
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QHash>
 #include <QPointer>
@@ -8,6 +9,7 @@
 #include <QSerialPortInfo>
 #include <QSet>
 #include <QThread>
+#include <QTimer>
 
 #include "platform/Errors.core.h"
 #include "platform/Guarded.core.h"
@@ -156,15 +158,13 @@ int TComPort::WriteStr(const QByteArray& bytes) {
         m_serial->clearError();
         throw EComPort(QStringLiteral("Cannot write to serial port %1: %2").arg(m_port, reason));
     }
-    // Hand the bytes to the line now: the link polls for the answer every
-    // few milliseconds and does not return to the event loop in between.
+    // The bytes go to the line as the system takes them, and the wait for
+    // the rest runs in the event loop, so the window paints and timers run
+    // during a long write as during every other wait. It ends when all is
+    // written, the port has closed or failed, or the line time (and a
+    // margin) has passed.
     const qint64 lineMs = bytes.size() * 10 * 1000 / m_baud;
-    QDeadlineTimer deadline(100 + lineMs);
-    while (m_serial->isOpen() && m_serial->bytesToWrite() > 0 && !deadline.hasExpired()) {
-        if (!m_serial->flush() && !m_serial->waitForBytesWritten(
-                                      static_cast<int>(qMax<qint64>(1, deadline.remainingTime()))))
-            break;
-    }
+    waitWritten(QDeadlineTimer(100 + lineMs));
     if (m_serial->error() == QSerialPort::TimeoutError) m_serial->clearError();
     return static_cast<int>(bytes.size());
 }
@@ -263,8 +263,28 @@ void TComPort::emitRx() {
     if (count > 0) emit RxChar(count);
 }
 
+void TComPort::waitWritten(QDeadlineTimer deadline) {
+    m_serial->flush(); // what the system takes at once, without waiting
+    while (m_serial->isOpen() && m_serial->bytesToWrite() > 0 && !deadline.hasExpired()) {
+        QEventLoop loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        QObject::connect(m_serial, &QSerialPort::bytesWritten, &loop, &QEventLoop::quit);
+        QObject::connect(m_serial, &QSerialPort::aboutToClose, &loop, &QEventLoop::quit);
+        QObject::connect(m_serial, &QSerialPort::errorOccurred, &loop, &QEventLoop::quit);
+        timer.start(int(qBound(qint64(1), deadline.remainingTime(), qint64(1) << 30)));
+        loop.exec(QEventLoop::AllEvents);
+    }
+}
+
 void TComPort::onSerialError(int error) {
-    // The device went away (a USB adapter pulled out): the port is closed so
-    // that the next write reports it.
-    if (error == QSerialPort::ResourceError && m_serial && m_serial->isOpen()) m_serial->close();
+    // The line went away (a USB adapter pulled out, the far end of a
+    // pseudo-terminal closed): the port reports it as a resource error, or
+    // as a read or write error on every turn of the event loop. The port is
+    // closed, so that the line costs nothing while idle and the next
+    // exchange finds it closed; the Search opens it again.
+    const bool failed = error == QSerialPort::ResourceError || error == QSerialPort::ReadError ||
+                        error == QSerialPort::WriteError;
+    if (failed && m_serial && m_serial->isOpen()) m_serial->close();
 }

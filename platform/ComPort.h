@@ -4,6 +4,7 @@
 // Received bytes are announced with RxChar(count) from the event loop of the
 // thread the port lives in (the main thread), never from inside WriteStr.
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -69,6 +70,7 @@ signals:
 private:
     void emitRx();
     void onSerialError(int error);
+    void waitWritten(QDeadlineTimer deadline);
     void detachVirtual();
     QString m_port = QStringLiteral("COM1");
     int m_baud = 9600;

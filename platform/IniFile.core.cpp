@@ -51,6 +51,7 @@ bool sameName(const QString& a, const QString& b) {
 class Document {
 public:
     explicit Document(const QString& fileName) {
+        RefuseIrregularFile(fileName); // a FIFO or a device would block or never end
         QFile file(fileName);
         if (file.open(QIODevice::ReadOnly)) parse(file.readAll());
     }

@@ -14,6 +14,8 @@ struct TIniEntry {
     QString Section, Key, Value;
 };
 
+// A file that exists but is no regular file (a FIFO, a device) is refused:
+// every read and write raises EFileError naming it (RefuseIrregularFile).
 class TIniFile {
 public:
     explicit TIniFile(const QString& fileName);

@@ -76,6 +76,9 @@ QMessageBox::StandardButton MessageDlg(const QString& text, TMsgDlgType type, TM
     QMessageBox box(iconOf(type), QCoreApplication::applicationName(), text, buttonsOf(buttons),
                     QApplication::activeWindow());
     box.setObjectName(QStringLiteral("MessageDlg"));
+    // The texts quote replies, file items, settings values and names: shown
+    // as they stand, never read as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(defaultOf(buttons));
     box.setEscapeButton(escapeOf(buttons));
     box.exec();

@@ -18,6 +18,7 @@
 #include "link/ccTfrm.h"
 #include "platform/Application.h"
 #include "platform/DialogButtons.h"
+#include "platform/PlainText.h"
 #include "widgets/DipSwitch.h"
 #include "widgets/Led.h"
 #include "widgets/Line.h"
@@ -51,7 +52,7 @@ TimLed* PlaceLed(QWidget* parent, int n, int x, int y, const LedColours& colours
 // A caption of fixed text centred over or beside a control.
 QLabel* Caption(QWidget* parent, const QString& text, int x, int y, int w, int h,
                 Qt::Alignment align = Qt::AlignCenter) {
-    QLabel* l = new QLabel(text, parent);
+    QLabel* l = NewPlainLabel(parent, text);
     l->setGeometry(x, y, w, h);
     l->setAlignment(align);
     return l;

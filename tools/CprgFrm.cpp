@@ -19,6 +19,7 @@
 #include "platform/Application.h"
 #include "platform/DialogButtons.h"
 #include "platform/Messages.h"
+#include "platform/PlainText.h"
 #include "widgets/Line.h"
 #include "widgets/ResourceLocalizer.core.h"
 #include "widgets/umEdit.h"
@@ -50,7 +51,7 @@ constexpr int HeadY = 6, BarY = 24, NameY = 40, ValueY = 58, TolY = 84;
 
 QLabel* Caption(QWidget* parent, const QString& text, int x, int y, int w,
                 Qt::Alignment align = Qt::AlignCenter) {
-    auto* l = new QLabel(text, parent);
+    auto* l = NewPlainLabel(parent, text);
     l->setGeometry(x, y, w, 16);
     l->setAlignment(align);
     return l;

@@ -9,6 +9,8 @@
 #include <QRadioButton>
 #include <QToolButton>
 
+#include "platform/PlainText.h"
+
 namespace {
 
 // Rotated labels paint along their height and fit themselves.
@@ -169,7 +171,7 @@ void Fit(QWidget* w) {
     // A group box title that is still too wide ends in an ellipsis, and the
     // whole title is its tool tip.
     if (auto* g = qobject_cast<QGroupBox*>(w); g && QFontMetrics(f).horizontalAdvance(text) > room) {
-        g->setToolTip(text.trimmed());
+        SetPlainToolTip(g, text.trimmed());
         g->setTitle(QFontMetrics(f).elidedText(text, Qt::ElideRight, room));
     }
 }

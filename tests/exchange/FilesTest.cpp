@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QToolButton>
 
+#include "platform/Errors.core.h"
 #include "platform/Messages.h"
 #include "tests/exchange/ExchangeFixture.h"
 #include "widgets/umEdit.h"
@@ -132,6 +133,27 @@ TEST_F(Files, OpenTakesOnlyTheParametersFound) {
         "<Data caption=\"Channel 1\" address=\"0x0600\" length=\"16\">"
         "4755334A296406060505040401010101</Data>\r\n"));
     EXPECT_EQ(temporary.count("\r\n"), ReadAll(Path(QStringLiteral("template.xml"))).count("\n"));
+}
+
+// temporary.xml is replaced where a link leads: a temporary.xml that leads
+// to a data file is refused before anything is written, and the data file
+// keeps its bytes.
+TEST_F(Files, OpenNeverReplacesADataFileThroughTemporaryXml) {
+    const QString input = Path(QStringLiteral("in.xml"));
+    ASSERT_TRUE(QFile::copy(kCases + QStringLiteral("/missing-items/input.xml"), input));
+    const QString temporary = Path(QStringLiteral("temporary.xml"));
+    for (const char* name : {"template.xml", "qv36.ini"}) {
+        SCOPED_TRACE(name);
+        const QString data = Path(QString::fromLatin1(name));
+        const QByteArray bytes = ReadAll(data);
+        ASSERT_FALSE(bytes.isEmpty());
+        QFile::remove(temporary);
+        ASSERT_TRUE(QFile::link(data, temporary));
+        answers.Then(ChooseFile(input));
+        EXPECT_THROW(m->SpeedButton3Click(), EFileError);
+        EXPECT_EQ(ReadAll(data), bytes);
+        EXPECT_EQ(m->SectionsMask, 0);
+    }
 }
 
 TEST_F(Files, CancellingTheChooserKeepsTheConfigurationAndClosesTheFile) {

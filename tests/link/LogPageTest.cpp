@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <unistd.h>
 
 #include "LinkFixture.h"
 #include "widgets/ResourceLocalizer.core.h"
@@ -125,6 +126,50 @@ TEST_F(LogTest, FileThatCannotBeCreatedIsReportedAndTheBoxUnticked) {
     EXPECT_EQ(LogLines(), QStringList({"-> 020001FEFF"}));
     EXPECT_EQ(MessageScript::Shown().size(), 1);
     EXPECT_FALSE(QFile::exists(QDir(MainFrm->ProgramDir).filePath("log.txt")));
+}
+
+// A log.txt that is a link (symbolic or hard) to one of the data files is
+// refused before it is opened: the data file keeps its bytes, the box is
+// unticked and the file error names log.txt.
+TEST_F(LogTest, LogFileNeverReplacesADataFileThroughALink) {
+    const QDir d(dir.path());
+    const QString log = d.filePath("log.txt");
+    for (const char* name : {"qv36.ini", "io.ini", "Production.ini", "template.xml"}) {
+        for (const bool symbolic : {true, false}) {
+            SCOPED_TRACE(std::string(name) + (symbolic ? " symbolic" : " hard"));
+            const QString data = d.filePath(name);
+            const QByteArray bytes = QByteArray("[SETTINGS]\r\nkept=") + name + "\r\n";
+            {
+                QFile f(data);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                f.write(bytes);
+            }
+            QFile::remove(log);
+            if (symbolic)
+                ASSERT_TRUE(QFile::link(data, log));
+            else
+                ASSERT_EQ(
+                    ::link(QFile::encodeName(data).constData(), QFile::encodeName(log).constData()),
+                    0);
+            MessageScript::Clear();
+            MainFrm->CheckBox162->setChecked(true);
+            MainFrm->LogLine("-> 020001FEFF");
+            EXPECT_FALSE(MainFrm->CheckBox162->isChecked());
+            ASSERT_EQ(MessageScript::Shown().size(), 1);
+            EXPECT_TRUE(MessageScript::Last().contains(log)) << MessageScript::Last().toStdString();
+            QFile f(data);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), bytes);
+            MainFrm->CheckBox162->setChecked(false);
+        }
+    }
+    // A log.txt of its own is written as before.
+    QFile::remove(log);
+    MessageScript::Clear();
+    MainFrm->CheckBox162->setChecked(true);
+    MainFrm->LogLine("-> 020001FEFF");
+    EXPECT_EQ(LogFileBytes(), "-> 020001FEFF\r\n");
+    EXPECT_TRUE(MessageScript::Shown().isEmpty());
 }
 
 TEST_F(LogTest, ClearLogAsksFirst) {

@@ -1,11 +1,13 @@
 // The ccTalk link against the simulated selector: framing, completion, checksum,
 // time-outs, the unframed exchange, the baud rate and the date codes.
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QThread>
 #include <QTimer>
 
 #include "LinkFixture.h"
 #include "platform/Errors.core.h"
+#include "tests/support/SimProcess.h"
 
 using namespace linktest;
 
@@ -512,4 +514,61 @@ TEST(LinkDelay, WaitsAtLeastTheTimeAndHandlesEvents) {
     QTimer::singleShot(0, [&] { handled = true; });
     ccTfrm->Delay(0); // events are handled at least once
     EXPECT_TRUE(handled);
+}
+
+// Noise on an idle line: no exchange waits, so the bytes are dropped and the
+// buffer keeps what the last exchange left in it; the next exchange is served.
+TEST_F(LinkTest, BytesWhileNoExchangeWaitsAreDropped) {
+    QByteArray reply;
+    ASSERT_EQ(ccTfrm->Transaction(2, "FE", false, true, 10, reply), 0);
+    const QByteArray noise(4096, char(0x55));
+    for (int i = 0; i < 64; ++i) {
+        ccTfrm->ComPort1->InjectReceived(noise);
+        ccTfrm->Delay(0);
+    }
+    ccTfrm->Delay(5);
+    EXPECT_EQ(ccTfrm->RxBuffer, Hex("01000200FD"));
+    EXPECT_EQ(ccTfrm->ComPort1->InputCount(), 0); // read from the port as well
+    ASSERT_EQ(ccTfrm->Transaction(2, "FE", false, true, 10, reply), 0);
+    EXPECT_EQ(reply, Hex("01000200FD"));
+}
+
+// The selector's line hangs up (the far end of the pseudo-terminal closed):
+// the port is closed while idle, the next exchange fails as on a closed port
+// (nothing written, result 2), and opening the port anew on a selector that
+// is back serves again.
+TEST_F(LinkTest, AHungUpLineIsClosedAndTheNextExchangeFails) {
+    QProcess first;
+    const QString path = StartSelectorSim(first);
+    ASSERT_FALSE(path.isEmpty());
+    ccTfrm->ComPort1->Close();
+    ccTfrm->ComPort1->SetPort(path);
+    ccTfrm->ComPort1->Open();
+    QByteArray reply;
+    ASSERT_EQ(ccTfrm->Transaction(2, "FE", false, true, 20, reply), 0);
+
+    first.kill();
+    first.waitForFinished(5000);
+    QElapsedTimer idle;
+    idle.start();
+    while (ccTfrm->ComPort1->Connected() && idle.elapsed() < 3000)
+        ccTfrm->Delay(20);
+    EXPECT_FALSE(ccTfrm->ComPort1->Connected());
+
+    MainFrm->ListBox2->clear();
+    reply = "keep";
+    EXPECT_EQ(ccTfrm->Transaction(2, "FE", false, true, 5, reply), 2);
+    EXPECT_EQ(reply, "keep");
+    EXPECT_EQ(LogLines(), QStringList{"-> 020001FEFF"});
+    EXPECT_THROW(ccTfrm->RawExchange("V", 9, 10, reply), EComPort);
+
+    QProcess second;
+    const QString again = StartSelectorSim(second);
+    ASSERT_FALSE(again.isEmpty());
+    ccTfrm->ComPort1->SetPort(again);
+    ccTfrm->ComPort1->Open();
+    EXPECT_EQ(ccTfrm->Transaction(2, "FE", false, true, 20, reply), 0);
+    ccTfrm->ComPort1->Close();
+    second.kill();
+    second.waitForFinished(5000);
 }

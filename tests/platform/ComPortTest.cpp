@@ -189,6 +189,14 @@ public:
     }
 };
 
+// Opens the port on the terminal's slave side; false when that failed.
+bool OpenOnPty(TComPort& port, const Pty& pty) {
+    if (pty.slave.isEmpty()) return false;
+    port.SetPort(pty.slave);
+    port.Open();
+    return port.Connected();
+}
+
 TEST(ComPort, WorksOnAPseudoTerminal) {
     Pty pty;
     ASSERT_FALSE(pty.slave.isEmpty());
@@ -214,6 +222,52 @@ TEST(ComPort, WorksOnAPseudoTerminal) {
     port.Close();
     EXPECT_FALSE(port.Connected());
     EXPECT_THROW(port.WriteStr("x"), EComPort);
+}
+
+// The far end of the line closes (a USB adapter pulled out): the port does
+// not go on reporting it on every turn of the event loop but is closed, and
+// a write says so.
+TEST(ComPort, AHungUpLineIsClosed) {
+    Pty pty;
+    TComPort port;
+    ASSERT_TRUE(OpenOnPty(port, pty));
+    close(pty.master);
+    pty.master = -1;
+    EXPECT_TRUE(waitFor([&] { return !port.Connected(); }));
+    EXPECT_THROW(port.WriteStr("x"), EComPort);
+}
+
+// A write longer than the line takes at once waits in the event loop: timers
+// run meanwhile (here the one that reads the far end, without which the
+// write could not end), and every byte arrives.
+TEST(ComPort, ALongWriteWaitsInTheEventLoop) {
+    Pty pty;
+    TComPort port;
+    ASSERT_TRUE(OpenOnPty(port, pty));
+    port.SetBaudRate(38400);
+    const QByteArray out(32 * 1024, char(0x55)); // more than the terminal buffers
+    QByteArray got;
+    int ticks = 0;
+    QTimer reader;
+    reader.setInterval(5);
+    QObject::connect(&reader, &QTimer::timeout, [&] {
+        ++ticks;
+        char buf[4096];
+        for (;;) {
+            pollfd p{pty.master, POLLIN, 0};
+            if (poll(&p, 1, 0) <= 0) break;
+            const ssize_t n = ::read(pty.master, buf, sizeof buf);
+            if (n <= 0) break;
+            got.append(buf, n);
+        }
+    });
+    reader.start();
+    EXPECT_EQ(port.WriteStr(out), out.size());
+    const int ticksDuringWrite = ticks;
+    reader.stop();
+    EXPECT_GT(ticksDuringWrite, 0);
+    got += pty.read(out.size() - got.size());
+    EXPECT_EQ(got.size(), out.size());
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
+#include <unistd.h>
 
 #include "platform/Errors.core.h"
 #include "platform/FileWriter.core.h"
@@ -52,3 +54,28 @@ TEST_F(FileWriterTest, MissingFolderOrAFolderInTheWay) {
 }
 
 } // namespace
+
+// The same file under another name: the path itself, a symbolic link, a hard
+// link; a file of its own, or a missing one, is not.
+TEST(SameFile, LinksLeadToTheFileTheyName) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString data = dir.filePath(QStringLiteral("qv36.ini"));
+    QFile f(data);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+    f.close();
+    const QString sym = dir.filePath(QStringLiteral("sym"));
+    const QString hard = dir.filePath(QStringLiteral("hard"));
+    const QString own = dir.filePath(QStringLiteral("own"));
+    ASSERT_TRUE(QFile::link(data, sym));
+    ASSERT_EQ(::link(QFile::encodeName(data).constData(), QFile::encodeName(hard).constData()), 0);
+    ASSERT_TRUE(QFile::copy(data, own));
+    EXPECT_TRUE(SameFile(data, data));
+    EXPECT_TRUE(SameFile(sym, data));
+    EXPECT_TRUE(SameFile(hard, data));
+    EXPECT_FALSE(SameFile(own, data));
+    EXPECT_FALSE(SameFile(dir.filePath(QStringLiteral("missing")), data));
+    EXPECT_THROW(RefuseToOverwrite(sym, DataFiles(dir.path())), EFileError);
+    EXPECT_NO_THROW(RefuseToOverwrite(own, DataFiles(dir.path())));
+}

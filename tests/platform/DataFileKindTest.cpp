@@ -1,0 +1,143 @@
+// A data file that is no regular file (a FIFO, a device) is refused with the
+// file error naming it, before it is opened: neither the start-up nor a read
+// waits for it.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <atomic>
+#include <optional>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <thread>
+#include <unistd.h>
+
+#include "editor/MainFrm.h"
+#include "editor/Program.h"
+#include "exchange/TemplateFill.core.h"
+#include "platform/Errors.core.h"
+#include "platform/IniFile.core.h"
+#include "platform/Messages.h"
+#include "tests/support/ProgramFolder.h"
+#include "widgets/ResourceLocalizer.core.h"
+
+namespace {
+
+// Lets every reader that opens the FIFO go on at once (it reads an empty
+// file), so a program that does open it is seen to, instead of hanging.
+class TFifoWriter {
+public:
+    explicit TFifoWriter(const QString& path) : m_path(QFile::encodeName(path)) {
+        m_thread = std::thread([this] {
+            while (!m_stop) {
+                const int fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    ++opened;
+                    ::close(fd);
+                }
+                ::usleep(2000);
+            }
+        });
+    }
+    ~TFifoWriter() {
+        m_stop = true;
+        m_thread.join();
+    }
+    std::atomic<int> opened{0};
+
+private:
+    QByteArray m_path;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+enum class TKind { Fifo, Device };
+
+// Puts a FIFO or a device in place of the file; false when this system
+// lets the test make no device. The device is a node of its own in the
+// test's folder (what /dev/null is), never a link to a device of the
+// system: a writer that followed the link would replace that device.
+bool MakeIrregular(const QString& file, TKind kind) {
+    QFile::remove(file);
+    const QByteArray path = QFile::encodeName(file);
+    if (kind == TKind::Fifo) return ::mkfifo(path.constData(), 0600) == 0;
+    return ::mknod(path.constData(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+}
+
+const char* KindName(TKind kind) {
+    return kind == TKind::Fifo ? "FIFO" : "device";
+}
+
+class DataFileKind : public ::testing::Test, protected TProgramFolder {
+protected:
+    void SetUp() override { Enter(); }
+    void TearDown() override { Leave(); }
+};
+
+} // namespace
+
+TEST_F(DataFileKind, StartupRefusesADataFileThatIsNoRegularFile) {
+    for (const char* name : {"qv36.ini", "io.ini", "template.xml"}) {
+        for (const TKind kind : {TKind::Fifo, TKind::Device}) {
+            SCOPED_TRACE(std::string(name) + " " + KindName(kind));
+            DestroyAllWindows();
+            for (const QString& f : QDir(dir.path()).entryList(QDir::Files | QDir::System))
+                QFile::remove(dir.filePath(f));
+            ASSERT_NO_FATAL_FAILURE(CopyExampleData());
+            const QString file = dir.filePath(QString::fromLatin1(name));
+            if (!MakeIrregular(file, kind)) {
+                ASSERT_NE(kind, TKind::Fifo);
+                continue; // no device can be made here
+            }
+            std::optional<TFifoWriter> writer;
+            if (kind == TKind::Fifo) writer.emplace(file);
+            MessageScript::Clear();
+            CreateAllWindows();
+            MainFrm->FormActivate();
+            QStringList boxes = MessageScript::Shown();
+            boxes.removeAll(LoadText(179)); // the resolution hint of the small offscreen screen
+            boxes.removeAll(LoadText(99));  // the Search finds no selector
+            ASSERT_EQ(boxes.size(), 1) << boxes.join('|').toStdString();
+            EXPECT_EQ(boxes[0], QStringLiteral("File access denied: \"%1\"").arg(file));
+            if (writer) EXPECT_EQ(writer->opened, 0);
+        }
+    }
+}
+
+// The readers of the data files, one by one, with Production.ini among them.
+TEST_F(DataFileKind, ReadersRefuseAFileThatIsNoRegularFile) {
+    for (const TKind kind : {TKind::Fifo, TKind::Device}) {
+        SCOPED_TRACE(KindName(kind));
+        const QString file = dir.filePath(QStringLiteral("Production.ini"));
+        if (!MakeIrregular(file, kind)) {
+            ASSERT_NE(kind, TKind::Fifo);
+            continue; // no device can be made here
+        }
+        std::optional<TFifoWriter> writer;
+        if (kind == TKind::Fifo) writer.emplace(file);
+        const QString error = QStringLiteral("File access denied: \"%1\"").arg(file);
+        try {
+            TIniFile(file).ReadSections();
+            ADD_FAILURE() << "read";
+        } catch (const EFileError& e) {
+            EXPECT_EQ(e.Text(), error);
+        }
+        try {
+            TIniFile(file).WriteString(QStringLiteral("A"), QStringLiteral("b"),
+                                       QStringLiteral("c"));
+            ADD_FAILURE() << "written";
+        } catch (const EFileError& e) {
+            EXPECT_EQ(e.Text(), error);
+        }
+        try {
+            ReadWholeFile(file);
+            ADD_FAILURE() << "read whole";
+        } catch (const EFileError& e) {
+            EXPECT_EQ(e.Text(), error);
+        }
+        if (writer) EXPECT_EQ(writer->opened, 0);
+    }
+    // A missing file reads as empty, as before.
+    EXPECT_TRUE(TIniFile(dir.filePath(QStringLiteral("missing.ini"))).ReadSections().isEmpty());
+}
