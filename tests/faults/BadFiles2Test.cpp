@@ -3,7 +3,8 @@
 // statistics workbook and log.txt. Each bad form gives a box that names its
 // file (or the box the operation specifies for a file of the wrong content),
 // never a crash or a hang, leaves the configuration as it was, and leaves no
-// existing file changed or half-written.
+// existing file changed or half-written. An opened file with a value that
+// cannot be taken is refused whole, with that value's error.
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
@@ -180,7 +181,20 @@ struct TUnusableValue {
     const char* error;
 };
 
-class OpenedValues : public OperationFiles, public ::testing::WithParamInterface<TUnusableValue> {};
+void PrintTo(const TUnusableValue& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OpenedValues : public OperationFiles, public ::testing::WithParamInterface<TUnusableValue> {
+protected:
+    void SetUp() override {
+        OperationFiles::SetUp();
+        // Channel rows that differ from every record of the file.
+        for (int n = 1; n <= 16; ++n)
+            m->StringToChannel(quint8(n), QByteArray(12, char(n)) + QByteArray::fromHex("74010101"));
+        rows = ChannelRows();
+    }
+};
 
 TEST_P(OpenedValues, FileIsRefusedWhole) {
     const TUnusableValue& c = GetParam();
