@@ -64,6 +64,12 @@ protected:
         m->SpeedButton10Click();
         ASSERT_EQ(MessageScript::Last(), Text(192));
     }
+    // The selector's channel records on the screen, the only section marked.
+    void ChannelsOfTheSelectorMarked() {
+        for (int n = 1; n <= 16; ++n)
+            m->StringToChannel(quint8(n), Mem(sim, ChannelAddress(n), 16));
+        m->SectionsMask = 0x01;
+    }
 };
 
 TEST_F(Files, OpenCases) {
@@ -150,9 +156,7 @@ TEST_F(Files, CancellingTheChooserKeepsTheConfigurationAndClosesTheFile) {
 }
 
 TEST_F(Files, SavedNameAlwaysEndsInXml) {
-    for (int n = 1; n <= 16; ++n)
-        m->StringToChannel(quint8(n), Mem(sim, ChannelAddress(n), 16));
-    m->SectionsMask = 0x01;
+    ChannelsOfTheSelectorMarked();
     const struct {
         const char* typed;
         const char* written;
@@ -171,9 +175,7 @@ TEST_F(Files, SavedNameAlwaysEndsInXml) {
 // The dialog asked about the name typed; a file of the name actually
 // written is replaced only when the user agrees to the question naming it.
 TEST_F(Files, SaveUnderTheNameWrittenAsksBeforeReplacingIt) {
-    for (int n = 1; n <= 16; ++n)
-        m->StringToChannel(quint8(n), Mem(sim, ChannelAddress(n), 16));
-    m->SectionsMask = 0x01;
+    ChannelsOfTheSelectorMarked();
     const struct {
         const char* typed;
         bool exists; // an older file of the written name
@@ -300,9 +302,7 @@ TEST_F(Files, ThroughAFileToABlankSelector) {
 }
 
 TEST_F(Files, SaveIntoAFolderThatCannotBeWrittenKeepsTheOldFile) {
-    for (int n = 1; n <= 16; ++n)
-        m->StringToChannel(quint8(n), Mem(sim, ChannelAddress(n), 16));
-    m->SectionsMask = 0x01;
+    ChannelsOfTheSelectorMarked();
     QDir(dir.path()).mkdir(QStringLiteral("locked"));
     const QString folder = Path(QStringLiteral("locked"));
     const QString file = folder + QStringLiteral("/old.xml");
