@@ -63,6 +63,9 @@ void TMainFrm::SpeedButton10Click() {
                         true, 20, reply);
 
     bool failed = false;
+    // The sections of the blocks read; they count as loaded only when every
+    // block was read and the configuration took them.
+    quint8 sections = 0;
     TBlockAreaWalk areas;
     for (QTreeWidgetItem* node : ParsFrm->Nodes()) {
         if (TParsFrm::NodeState(node) != TParsFrm::StateChosen) continue;
@@ -71,7 +74,7 @@ void TMainFrm::SpeedButton10Click() {
         const quint16 address = UploadBlockAddress(ParsFrm->GetItemParam(item, "address"));
         if (address <= 0x05FF || length <= 0) continue; // groups and the root
         const TBlockArea block = areas.Next(address);
-        SectionsMask |= block.Section;
+        sections |= block.Section;
         QByteArray data;
         // A length of 256 or more is read as its low byte.
         if (ReadNVBlock(address, quint8(length & 0xFF), block.Area, data) != 0) {
@@ -85,10 +88,16 @@ void TMainFrm::SpeedButton10Click() {
     cursor.Restore();
 
     if (failed) {
+        // Nothing of a walk that stopped reaches the configuration, and no
+        // node offers its blocks to a Download or a File Save: they were not
+        // read whole.
+        for (int i = 1; i < ParsFrm->NodeCount(); ++i)
+            ParsFrm->SetNodeState(ParsFrm->Node(i), TParsFrm::StateUnavailable);
         MessageDlg(LoadText(125), TMsgDlgType::Error, TMsgButtons::OK);
         return;
     }
     xml_2_screen();
+    SectionsMask |= sections;
     MessageDlg(LoadText(192), TMsgDlgType::Information, TMsgButtons::OK);
 }
 
