@@ -49,16 +49,28 @@ void TExchangeGuard::CheckedByHandlers(QWidget* window) {
 }
 
 void TExchangeGuard::Take() {
-    if (m_holds++ > 0) return;
+    ++m_holds;
+    if (m_refusing || !qApp) return;
+    m_refusing = true;
     m_opened.clear();
-    if (qApp) qApp->installEventFilter(this);
+    qApp->installEventFilter(this);
 }
 
 void TExchangeGuard::Give() {
     if (m_holds <= 0 || --m_holds > 0) return;
-    if (qApp) qApp->removeEventFilter(this);
-    m_opened.clear();
+    if (m_refusing && !m_idlePosted) {
+        m_idlePosted = true;
+        QMetaObject::invokeMethod(this, [this] { InputIdle(); }, Qt::QueuedConnection);
+    }
     emit Freed();
+}
+
+void TExchangeGuard::InputIdle() {
+    m_idlePosted = false;
+    if (m_holds > 0) return; // the next hold's Give posts again
+    m_refusing = false;
+    m_opened.clear();
+    if (qApp) qApp->removeEventFilter(this);
 }
 
 bool TExchangeGuard::Refused(const QWidget* widget) const {
@@ -68,7 +80,7 @@ bool TExchangeGuard::Refused(const QWidget* widget) const {
 }
 
 bool TExchangeGuard::eventFilter(QObject* watched, QEvent* event) {
-    if (m_holds == 0 || !watched->isWidgetType()) return false;
+    if (!m_refusing || !watched->isWidgetType()) return false;
     auto* widget = static_cast<QWidget*>(watched);
     if (event->type() == QEvent::Show) {
         if (widget->isWindow() && !m_opened.contains(widget)) m_opened << widget;

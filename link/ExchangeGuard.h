@@ -13,6 +13,8 @@
 // - A window whose handlers ask Held() themselves before they send (the tool
 //   windows: a click is kept for later, a timer tick is left out) is marked
 //   with CheckedByHandlers and gets its input; so do its own boxes.
+// The input stays refused after the last hold until the event loop runs, so
+// that back-to-back exchanges are one stretch without input.
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -51,6 +53,11 @@ private:
     TExchangeGuard() = default;
     bool Refused(const QWidget* widget) const;
 
+    // Ends the refusal of input once the event loop runs with no hold (posted by Give).
+    void InputIdle();
+
     int m_holds = 0;
-    QList<QPointer<QWidget>> m_opened; // windows shown since the guard was taken
+    bool m_refusing = false;           // the input filter is in place
+    bool m_idlePosted = false;         // an InputIdle waits in the event queue
+    QList<QPointer<QWidget>> m_opened; // windows shown since the refusal began
 };
