@@ -14,6 +14,7 @@
 #include "editor/Settings.core.h"
 #include "exchange/Statistics.core.h"
 #include "exchange/Workbook.core.h"
+#include "link/ExchangeGuard.h"
 #include "link/NVMemory.core.h"
 #include "link/ccTalkHeaders.core.h"
 #include "link/ccTfrm.h"
@@ -222,13 +223,18 @@ bool TMainFrm::WriteStatisticSettings() {
 }
 
 void TMainFrm::Button6Click() {
-    if (!WriteStatisticSettings()) return;
-    if (!StoreAndReset()) {
-        ErrorBox(LoadText(136));
-        return;
+    {
+        // One operation from the first write to the re-read: nothing else
+        // starts in the wait after the reset.
+        const TExchangeGuard::THold hold;
+        if (!WriteStatisticSettings()) return;
+        if (!StoreAndReset()) {
+            ErrorBox(LoadText(136));
+            return;
+        }
+        ccTfrm->Delay(120);
+        ReadStatistics();
     }
-    ccTfrm->Delay(120);
-    ReadStatistics();
     MessageDlg(LoadText(192), TMsgDlgType::Information, TMsgButtons::OK);
 }
 

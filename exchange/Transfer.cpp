@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QTreeWidgetItem>
+#include <optional>
 
 #include "editor/MainFrm.h"
 #include "exchange/AddressMap.core.h"
 #include "exchange/ParsFrm.h"
 #include "exchange/TemplateFill.core.h"
+#include "link/ExchangeGuard.h"
 #include "link/ccTalkHeaders.core.h"
 #include "link/ccTfrm.h"
 #include "platform/Messages.h"
@@ -116,6 +118,10 @@ void TMainFrm::SpeedButton9Click() {
     TWaitCursor cursor;
     quint8 result = 0;
     bool optionsWritten = false;
+    // One operation from the first write to the reset: nothing else starts
+    // in the wait before the store.
+    std::optional<TExchangeGuard::THold> hold;
+    hold.emplace();
     TBlockAreaWalk areas;
     for (QTreeWidgetItem* node : ParsFrm->Nodes()) {
         if (TParsFrm::NodeState(node) != TParsFrm::StateChosen) continue;
@@ -135,6 +141,7 @@ void TMainFrm::SpeedButton9Click() {
     if (optionsWritten) ReadStatistics();
     // Stored only when every block was written.
     const bool stored = result == 0 && StoreAndReset();
+    hold.reset();
     // The boxes below are answered with the normal cursor.
     cursor.Restore();
 

@@ -4,6 +4,7 @@
 
 #include "editor/Globals.h"
 #include "editor/MainFrm.h"
+#include "link/ExchangeGuard.h"
 #include "link/ccTalkHeaders.core.h"
 #include "platform/ComPort.h"
 #include "platform/Errors.core.h"
@@ -25,8 +26,8 @@ Clock::time_point PollDeadline(Clock::time_point written, int poll) {
 }
 constexpr int MaxDataBytes = 250;
 
-// Busy indication of the main window for the lifetime of one exchange; it is
-// switched off on every way out, exceptions included.
+// The exchange guard and the busy indication of the main window for the
+// lifetime of one exchange; both end on every way out, exceptions included.
 class TBusyGuard {
 public:
     TBusyGuard() {
@@ -37,6 +38,9 @@ public:
     }
     TBusyGuard(const TBusyGuard&) = delete;
     TBusyGuard& operator=(const TBusyGuard&) = delete;
+
+private:
+    TExchangeGuard::THold m_hold;
 };
 
 // Marks the time from the clearing of RxBuffer to the end of the polls, on
