@@ -14,6 +14,7 @@
 #include "editor/Layout.h"
 #include "editor/MainFrm.h"
 #include "editor/Settings.core.h"
+#include "link/LinkTexts.core.h"
 #include "link/NVMemory.core.h"
 #include "link/ccTfrm.h"
 #include "platform/Application.h"
@@ -312,7 +313,7 @@ void TCprgFrm::FormActivate() {
     if (Request(QByteArray(1, HdrInsertionCounter), reply) == 0)
         counter = CoinReply::InsertionCounter(reply);
     if (!counter) {
-        MessageDlg(LoadText(78), TMsgDlgType::Error, TMsgButtons::OK);
+        MessageDlg(LoadText(LinkText::CommunicationError), TMsgDlgType::Error, TMsgButtons::OK);
         return;
     }
     State.LastInsertionCounter = *counter;
