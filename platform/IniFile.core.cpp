@@ -48,6 +48,10 @@ bool sameName(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+bool isBlank(QChar c) {
+    return c == u' ' || c == u'\t';
+}
+
 class Document {
 public:
     explicit Document(const QString& fileName) {
@@ -63,9 +67,12 @@ public:
     }
 
     // Index of the first line of the given section's header, -1 when absent.
+    // The names asked for are taken as the file holds names (IniName); the
+    // names of the lines are held that way already.
     int findSection(const QString& section) const {
+        const QString name = IniName(section);
         for (int i = 0; i < lines.size(); ++i)
-            if (lines[i].kind == LineKind::Section && sameName(lines[i].name, section)) return i;
+            if (lines[i].kind == LineKind::Section && sameName(lines[i].name, name)) return i;
         return -1;
     }
 
@@ -74,9 +81,10 @@ public:
     }
 
     int findKey(const QString& section, const QString& key) const {
+        const QString s = IniName(section), k = IniName(key);
         for (int i = 0; i < lines.size(); ++i)
-            if (lines[i].kind == LineKind::Key && sameName(lines[i].name, key) &&
-                inSection(lines[i], section))
+            if (lines[i].kind == LineKind::Key && sameName(lines[i].name, k) &&
+                inSection(lines[i], s))
                 return i;
         return -1;
     }
@@ -186,14 +194,12 @@ private:
     }
 };
 
-void checkName(const QString& what, const QString& name, const QString& forbidden) {
-    if (name.trimmed().isEmpty())
+void checkName(const QString& what, const QString& name, bool section) {
+    if (IniName(name).isEmpty())
         throw EFileError(QStringLiteral("The %1 name of a settings entry is empty").arg(what));
-    for (QChar c : forbidden + QStringLiteral("\r\n"))
-        if (name.contains(c))
-            throw EFileError(
-                QStringLiteral("The %1 name \"%2\" cannot be written to a settings file")
-                    .arg(what, name));
+    if (!IsWritableIniName(name, section))
+        throw EFileError(QStringLiteral("The %1 name \"%2\" cannot be written to a settings file")
+                             .arg(what, name));
 }
 
 // The whole file is written anew: either it is replaced completely or it
@@ -203,6 +209,28 @@ void save(const QString& fileName, const Document& doc) {
 }
 
 } // namespace
+
+QString IniName(const QString& name) {
+    qsizetype b = 0, e = name.size();
+    while (b < e && isBlank(name[b]))
+        ++b;
+    while (e > b && isBlank(name[e - 1]))
+        --e;
+    return name.mid(b, e - b);
+}
+
+bool SameIniName(const QString& a, const QString& b) {
+    return sameName(IniName(a), IniName(b));
+}
+
+bool IsWritableIniName(const QString& name, bool section) {
+    const QString n = IniName(name);
+    if (n.isEmpty() || n.contains(u'\r') || n.contains(u'\n')) return false;
+    if (section) return !n.contains(u']');
+    // A key line that opens with ';' is a comment and one that opens with '['
+    // a section header: such a name would not read back.
+    return !n.contains(u'=') && !n.startsWith(u';') && !n.startsWith(u'[');
+}
 
 QByteArray DropEnclosingQuotes(const QByteArray& value) {
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
@@ -245,8 +273,8 @@ namespace {
 // Replaces the value in place or adds the key at the end of its section (or
 // the section at the end of the file).
 void setValue(Document& doc, const QString& section, const QString& key, const QString& value) {
-    checkName(QStringLiteral("section"), section, QStringLiteral("]"));
-    checkName(QStringLiteral("key"), key, QStringLiteral("="));
+    checkName(QStringLiteral("section"), section, true);
+    checkName(QStringLiteral("key"), key, false);
     if (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r')))
         throw EFileError(QStringLiteral("The value of \"%1\" holds a line break and cannot be "
                                         "written to a settings file")
@@ -265,14 +293,14 @@ void setValue(Document& doc, const QString& section, const QString& key, const Q
             l.raw = l.raw.left(start) + v + l.raw.mid(l.contentEnd);
         }
     } else {
-        const QByteArray line = key.trimmed().toUtf8() + '=' + v;
+        const QByteArray line = IniName(key).toUtf8() + '=' + v;
         const int header = doc.findSection(section);
         doc.terminateLastLine();
         if (header >= 0) {
             doc.insertLine(doc.sectionInsertPoint(header), line);
         } else {
             const int n = doc.lines.size();
-            doc.insertLine(n, '[' + section.trimmed().toUtf8() + ']');
+            doc.insertLine(n, '[' + IniName(section).toUtf8() + ']');
             doc.insertLine(n + 1, line);
         }
     }
@@ -297,9 +325,10 @@ void TIniFile::WriteInteger(const QString& section, const QString& key, int valu
 
 QStringList TIniFile::ReadSection(const QString& section) const {
     Document doc(m_fileName);
+    const QString name = IniName(section);
     QStringList keys;
     for (const Line& l : doc.lines) {
-        if (l.kind != LineKind::Key || !doc.inSection(l, section)) continue;
+        if (l.kind != LineKind::Key || !doc.inSection(l, name)) continue;
         bool seen = false;
         for (const QString& k : keys)
             seen = seen || sameName(k, l.name);

@@ -185,9 +185,49 @@ TEST_F(IniFileTest, UnwritableEntriesAndFilesRaiseFileErrors) {
     EXPECT_THROW(ini.WriteString("S", "k", "a\r\nb=c"), EFileError);
     EXPECT_THROW(ini.WriteString("S", "k=x", "1"), EFileError);
     EXPECT_THROW(ini.WriteString("S]", "k", "1"), EFileError);
+    EXPECT_THROW(ini.WriteString("S", " ;k", "1"), EFileError);
+    EXPECT_THROW(ini.WriteString("S", "[k", "1"), EFileError);
     EXPECT_FALSE(QFile::exists(path()));
     TIniFile nowhere(dir.filePath("no/such/dir/settings.ini"));
     EXPECT_THROW(nowhere.WriteString("S", "k", "1"), EFileError);
+}
+
+// Blanks around a name asked for are no part of it, as they are no part of
+// the names in the file: what is written under a name reads back under it,
+// and every write under it lands in the one section.
+TEST_F(IniFileTest, NamesWithBlanksAreTheNamesOfTheFile) {
+    write("[Mine]\r\nOutput1=01\r\n");
+    TIniFile ini(path());
+    ini.WriteStrings({{" Mine ", "Output2", "02"},
+                      {"\tmine", " Output1 ", "11"},
+                      {" New", "Key ", "3"},
+                      {" New", "Other", "4"}});
+    EXPECT_EQ(read(), "[Mine]\r\nOutput1=11\r\nOutput2=02\r\n[New]\r\nKey=3\r\nOther=4\r\n");
+    EXPECT_EQ(ini.ReadString(" Mine ", "Output2", "x"), "02");
+    EXPECT_EQ(ini.ReadString("Mine", " output1\t", "x"), "11");
+    EXPECT_EQ(ini.ReadSection(" New "), (QStringList{"Key", "Other"}));
+    EXPECT_TRUE(ini.SectionExists(" new"));
+    EXPECT_TRUE(ini.ValueExists("New ", " key"));
+    ini.DeleteKey(" New ", " Other ");
+    ini.EraseSection(" Mine");
+    EXPECT_EQ(read(), "[New]\r\nKey=3\r\n");
+}
+
+TEST(IniNames, WritableNamesReadBackAsThemselves) {
+    const struct {
+        const char* name;
+        bool section, key;
+    } cases[] = {{"Mine", true, true},   {" Mine ", true, true}, {"", false, false},
+                 {" \t ", false, false}, {"a=b", true, false},   {"a]b", false, true},
+                 {";note", true, false}, {" [x", true, false},   {"x;[", true, true},
+                 {"a\nb", false, false}, {"a\rb", false, false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsWritableIniName(c.name, true), c.section) << c.name;
+        EXPECT_EQ(IsWritableIniName(c.name, false), c.key) << c.name;
+    }
+    EXPECT_TRUE(SameIniName(" Plain\t", "plain"));
+    EXPECT_FALSE(SameIniName("Plain", "Plain twin"));
+    EXPECT_EQ(IniName(" \ta b \t"), "a b");
 }
 
 // A write that fails half-way (a full disk) leaves the file as it was.

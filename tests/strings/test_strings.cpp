@@ -41,9 +41,9 @@ QString Trailing(const QString& s) {
 TEST(StringTable, CompiledTableHasEveryEntryOfThreeBlocks) {
     const StringTable::TTable& table = StringTable::Compiled();
     EXPECT_TRUE(table.Errors.isEmpty()) << table.Errors.join(u'\n').toStdString();
-    EXPECT_EQ(table.Entries.size(), 3 * 321);
+    EXPECT_EQ(table.Entries.size(), 3 * 322);
     for (int base : Bases) {
-        for (int n = 0; n <= 325; ++n) {
+        for (int n = 0; n <= 326; ++n) {
             const QString text = TResourceLocalizer::LoadLocalizedString(base + n);
             if (MissingNumbers.contains(n))
                 EXPECT_FALSE(table.Entries.contains(base + n)) << base + n;
@@ -51,7 +51,7 @@ TEST(StringTable, CompiledTableHasEveryEntryOfThreeBlocks) {
                 EXPECT_FALSE(text.trimmed().isEmpty()) << base + n;
             EXPECT_LE(text.size(), StringTable::MaxEntryLength) << base + n;
         }
-        EXPECT_TRUE(TResourceLocalizer::LoadLocalizedString(base + 326).isEmpty());
+        EXPECT_TRUE(TResourceLocalizer::LoadLocalizedString(base + 327).isEmpty());
         EXPECT_TRUE(TResourceLocalizer::LoadLocalizedString(base - 1).isEmpty());
     }
 }
@@ -131,7 +131,7 @@ TEST(StringTable, EnglishEntriesAreExact) {
 }
 
 TEST(StringTable, TranslationsKeepTheBlanksOfTheEnglishText) {
-    for (int n = 0; n <= 325; ++n) {
+    for (int n = 0; n <= 326; ++n) {
         const QString en = TResourceLocalizer::LoadLocalizedString(1000 + n);
         for (int base : {2000, 3000}) {
             const QString other = TResourceLocalizer::LoadLocalizedString(base + n);
