@@ -25,6 +25,22 @@ struct TIniEntry {
     QString Section, Key, Value;
 };
 
+// One action of the program (a handler, the start-up): while a scope lives,
+// each settings file is read and parsed once and the lookups of every
+// TIniFile on it are answered from that reading, as long as the file on disk
+// stays the one read (same file, size and times); a write through TIniFile
+// reads it anew. Scopes nest; the readings are dropped when the outermost
+// ends. Without a scope every lookup reads the file.
+class TIniReadScope {
+public:
+    TIniReadScope();
+    ~TIniReadScope();
+    TIniReadScope(const TIniReadScope&) = delete;
+    TIniReadScope& operator=(const TIniReadScope&) = delete;
+    // How many times a settings file has been read and parsed (for measuring).
+    static int ParseCount();
+};
+
 class TIniFile {
 public:
     explicit TIniFile(const QString& fileName);

@@ -230,6 +230,86 @@ TEST(IniNames, WritableNamesReadBackAsThemselves) {
     EXPECT_EQ(IniName(" \ta b \t"), "a b");
 }
 
+// Inside an action every lookup gives what a lookup that reads the file
+// gives, from one reading of the file.
+TEST_F(IniFileTest, OneReadingPerActionGivesWhatEachReadGives) {
+    write("\xEF\xBB\xBF"
+          "orphan=0\r\n"
+          "[SETTINGS]\r\nComPort = COM3 \r\nEmpty=\r\nnovalue\r\nExpr=a=b\r\n; note=1\r\n"
+          "[Dup]\r\nA=1\r\nb=2\r\n[settings]\r\ncomport=COM9\r\nExtra=\"q\"\r\n"
+          "[dup]\r\na=3\r\nC=4\r\n[\xC3\x84rger]\r\n\xC3\xA4=x\r\nLong=" +
+          QByteArray(3000, 'v') + "\r\n[  Blank  ]\r\n  k  =  v  \r\n[Empty section]\r\n");
+    const QStringList sections{
+        "SETTINGS",   "settings", "Dup",           "DUP",     " dup ", "\u00E4rger",
+        "\u00C4RGER", "Blank",    "Empty section", "Missing", ""};
+    const QStringList keys{"ComPort", "COMPORT", "Empty", "novalue", "Expr",
+                           "; note",  "A",       "b",     "c",       "Extra",
+                           "\u00C4",  "Long",    " k ",   "orphan",  "Missing"};
+    auto lookups = [&] {
+        QStringList out;
+        TIniFile ini(path());
+        out << ini.ReadSections().join('|');
+        for (const QString& s : sections) {
+            out << ini.ReadSection(s).join('|') << QString::number(ini.SectionExists(s));
+            for (const QString& k : keys)
+                out << ini.ReadString(s, k, "def") << QString::number(ini.ValueExists(s, k));
+        }
+        return out;
+    };
+    const QStringList each = lookups();
+    EXPECT_EQ(each[0], "SETTINGS|Dup|\u00C4rger|Blank|Empty section");
+    EXPECT_EQ(each[1], "ComPort|Empty|novalue|Expr|Extra");
+    // The values as the file gives them: the first of repeated keys in file
+    // order over repeated sections, names without case and blanks.
+    const TIniFile ini(path());
+    const struct {
+        QString section, key, value;
+    } values[] = {{"settings", "COMPORT", "COM3"},
+                  {"SETTINGS", "Extra", "q"},
+                  {"SETTINGS", "novalue", ""},
+                  {"SETTINGS", "Expr", "a=b"},
+                  {"DUP", "a", "1"},
+                  {" dup ", "c", "4"},
+                  {"\u00C4RGER", "\u00C4", "x"},
+                  {"blank", "K", "v"},
+                  {"SETTINGS", "; note", "def"},
+                  {"", "orphan", "def"},
+                  {"Empty section", "k", "def"}};
+    for (const auto& v : values)
+        EXPECT_EQ(ini.ReadString(v.section, v.key, "def"), v.value) << v.section.toStdString();
+    EXPECT_EQ(ini.ReadString("\u00E4rger", "long", ""), QString(2047, 'v'));
+    EXPECT_EQ(ini.ReadSection("dup"), (QStringList{"A", "b", "C"}));
+    const int before = TIniReadScope::ParseCount();
+    {
+        const TIniReadScope action;
+        EXPECT_EQ(lookups(), each);
+    }
+    EXPECT_EQ(TIniReadScope::ParseCount() - before, 1);
+}
+
+// A file changed on disk between two actions, or during one (in place with
+// the same size, or replaced), is read anew; so is one written through TIniFile.
+TEST_F(IniFileTest, FileChangedOnDiskIsReadAnew) {
+    write("[S]\r\nk=1\r\n");
+    TIniFile ini(path());
+    {
+        const TIniReadScope action;
+        EXPECT_EQ(ini.ReadString("S", "k", ""), "1");
+    }
+    write("[S]\r\nk=2\r\n");
+    {
+        const TIniReadScope action;
+        EXPECT_EQ(ini.ReadString("S", "k", ""), "2");
+        ini.WriteString("S", "k", "3");
+        EXPECT_EQ(ini.ReadString("S", "k", ""), "3");
+        QFile::remove(path());
+        write("[S]\r\nk=4444\r\n");
+        EXPECT_EQ(ini.ReadString("S", "k", ""), "4444");
+        QFile::remove(path());
+        EXPECT_EQ(ini.ReadString("S", "k", "gone"), "gone");
+    }
+}
+
 // A write that fails half-way (a full disk) leaves the file as it was.
 TEST_F(IniFileTest, FailedWriteLeavesTheFileAsItWas) {
     const QByteArray big = Sample + "[Pad]\r\n" + QByteArray("x=") + QByteArray(3000, 'p') + "\r\n";
