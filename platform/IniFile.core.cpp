@@ -35,6 +35,10 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
+bool isBlank(QChar c) {
+    return c == u' ' || c == u'\t';
+}
+
 QString decode(const QByteArray& bytes) {
     // Texts written by this program are UTF-8; bytes that are no valid UTF-8
     // (files from elsewhere) are taken one byte per character.
@@ -44,21 +48,18 @@ QString decode(const QByteArray& bytes) {
     return text;
 }
 
-QByteArray trimmed(const QByteArray& bytes) {
-    qsizetype b = 0, e = bytes.size();
-    while (b < e && isBlank(bytes[b]))
+// The text without the blanks (spaces and tabs) in front and behind.
+template <class Text> Text trimmed(const Text& text) {
+    qsizetype b = 0, e = text.size();
+    while (b < e && isBlank(text[b]))
         ++b;
-    while (e > b && isBlank(bytes[e - 1]))
+    while (e > b && isBlank(text[e - 1]))
         --e;
-    return bytes.mid(b, e - b);
+    return text.mid(b, e - b);
 }
 
 bool sameName(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-bool isBlank(QChar c) {
-    return c == u' ' || c == u'\t';
 }
 
 class Document {
@@ -307,12 +308,7 @@ void save(const QString& fileName, const Document& doc) {
 } // namespace
 
 QString IniName(const QString& name) {
-    qsizetype b = 0, e = name.size();
-    while (b < e && isBlank(name[b]))
-        ++b;
-    while (e > b && isBlank(name[e - 1]))
-        --e;
-    return name.mid(b, e - b);
+    return trimmed(name);
 }
 
 bool SameIniName(const QString& a, const QString& b) {
