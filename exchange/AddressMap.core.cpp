@@ -1,5 +1,8 @@
 #include "exchange/AddressMap.core.h"
 
+#include <QHash>
+
+#include "exchange/FileWork.core.h"
 #include "link/NVMemory.core.h"
 #include "platform/Errors.core.h"
 
@@ -170,37 +173,89 @@ QByteArray TemplateLineKey(const QByteArray& Line) {
     return at < 0 ? QByteArray() : Line.mid(at + 11, 4);
 }
 
+namespace {
+
+// The file lines' start tags searched once for every key of the template:
+// for each key, the first line whose start tag holds it. A key is found
+// wherever it stands in the start tag, as a plain search finds it.
+class TStartTagIndex {
+public:
+    TStartTagIndex(const QByteArrayList& Keys, const QByteArrayList& FileLines) {
+        for (const QByteArray& key : Keys)
+            if (!key.isEmpty() && key.size() <= 4) {
+                m_first.insert(Code(key.constData(), key.size()), -1);
+                m_lengths[key.size()] = true;
+            }
+        qsizetype missing = m_first.size();
+        for (qsizetype n = 0; n < FileLines.size() && missing > 0; ++n) {
+            const QByteArray& line = FileLines[n];
+            const qsizetype gt = line.indexOf('>');
+            if (gt < 0) continue; // no start tag: holds no key
+            const char* tag = line.constData();
+            for (int len = 1; len <= 4; ++len) {
+                if (!m_lengths[len]) continue;
+                for (qsizetype at = 0; at + len <= gt + 1; ++at) {
+                    const auto found = m_first.find(Code(tag + at, len));
+                    if (found != m_first.end() && *found < 0) {
+                        *found = n;
+                        --missing;
+                    }
+                }
+            }
+        }
+    }
+    // The first file line whose start tag holds Key; -1 when none.
+    qsizetype FirstLine(const QByteArray& Key) const {
+        if (Key.isEmpty() || Key.size() > 4) return -1;
+        return m_first.value(Code(Key.constData(), Key.size()), -1);
+    }
+
+private:
+    // Up to four bytes and their number as one value.
+    static quint64 Code(const char* p, qsizetype len) {
+        quint64 code = quint64(len) << 32;
+        for (qsizetype i = 0; i < len; ++i)
+            code |= quint64(quint8(p[i])) << (8 * i);
+        return code;
+    }
+    QHash<quint64, qsizetype> m_first;
+    bool m_lengths[5] = {};
+};
+
+} // namespace
+
 QByteArrayList MergeTemplateLines(const QByteArrayList& TemplateLines,
                                   const QByteArrayList& FileLines) {
+    // The keys of the template, then one pass over the file for all of them.
+    QByteArrayList keys;
+    for (const QByteArray& line : TemplateLines)
+        if (line.contains("address")) keys.append(TemplateLineKey(line));
+    const TStartTagIndex index(keys, FileLines);
     QByteArrayList out;
     out.reserve(TemplateLines.size());
     for (const QByteArray& line : TemplateLines) {
+        FileWorkStep();
         if (!line.contains("address")) {
             out.append(line);
             continue;
         }
-        const QByteArray key = TemplateLineKey(line);
-        const QByteArray* found = nullptr;
-        if (!key.isEmpty()) {
-            for (const QByteArray& m : FileLines) {
-                if (StartTag(m).contains(key)) {
-                    found = &m;
-                    break;
-                }
-            }
-        }
-        if (!found) {
+        const qsizetype found = index.FirstLine(TemplateLineKey(line));
+        if (found < 0) {
             out.append(line);
             continue;
         }
-        const qsizetype gt = found->indexOf('>');
-        out.append(StartTag(line) + found->mid(gt + 1));
+        const QByteArray& m = FileLines[found];
+        out.append(StartTag(line) + m.mid(m.indexOf('>') + 1));
     }
     return out;
 }
 
 QByteArray JoinCrLf(const QByteArrayList& Lines) {
     QByteArray out;
+    qsizetype size = 0;
+    for (const QByteArray& line : Lines)
+        size += line.size() + 2;
+    out.reserve(size);
     for (const QByteArray& line : Lines) {
         out += line;
         out += "\r\n";

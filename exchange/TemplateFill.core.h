@@ -25,6 +25,9 @@ QByteArrayList ReadTextFileLines(const QString& FileName);
 // give files, uploads and conversions without any data.
 void CheckTemplateLines(const QByteArrayList& Lines, const QString& FileName);
 
+// CheckTemplateLines on the whole text of a file, without cutting it into lines.
+void CheckTemplateText(const QByteArray& Data, const QString& FileName);
+
 // The lines of template.xml, read and checked by CheckTemplateLines.
 QByteArrayList ReadTemplateLines(const QString& FileName);
 

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QFile>
 
+#include "exchange/FileWork.core.h"
 #include "exchange/XMLTokenizer.core.h"
 
 namespace {
@@ -281,6 +282,7 @@ void TXMLItem::Parse(TXMLTokenizer& Tokenizer) {
         default:
             break;
         }
+        FileWorkStep();
         Tokenizer.NextToken();
     }
 }
