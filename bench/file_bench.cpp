@@ -4,7 +4,8 @@
 //      once): a template of about 8,000 lines with a file of N data lines
 //      against one of about 16,000 lines with 2N (goal: at most 2.2 times the
 //      time), and the 10 MB template with its full file (goal: under 3 s);
-//   2. File Save (the real handler) of the same templates;
+//   2. File Save (the real handler) of the same templates, with the items the
+//      opened file gave the chooser;
 //   3. the start-up of the whole program, each in a process of its own, with
 //      the example and the 10 MB template (goals: under 2 s beyond the
 //      example's, peak resident memory at most the example's plus ten times
@@ -25,6 +26,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QHash>
 #include <QLineEdit>
 #include <QProcess>
 #include <QScrollBar>
@@ -69,10 +71,14 @@ bool WriteAll(const QString& path, const QByteArray& data) {
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(data) == data.size();
 }
 
-// A generated data line: the address cycles through 0x0000..0x0FFF, so every
-// address is a valid one and the lookups meet many different keys.
+// A generated data line: the address cycles through 0x0000..0x0FFF without
+// the items of the configuration image (0x0600..0x083F), so every address is
+// a valid one, the lookups meet many different keys, and what an opened file
+// gives the image comes from the example's items.
 QByteArray DataLine(int i, const QByteArray& value) {
-    const QByteArray address = QByteArray::number(i % 4096, 16).toUpper().rightJustified(3, '0');
+    int a = i % (4096 - 0x240);
+    if (a >= 0x0600) a += 0x240;
+    const QByteArray address = QByteArray::number(a, 16).toUpper().rightJustified(3, '0');
     return "    <Data caption=\"Generated item of a large template\" address=\"0x0" + address +
            "\" length=\"16\">" + value + "</Data>";
 }
@@ -98,17 +104,31 @@ QByteArray BigTemplate(int lines, qsizetype bytes = 0) {
     return out + end + "\r\n";
 }
 
-// A coin selector file of the template's data lines with values, repeated
-// and in reverse order until it has DataLines data lines.
+// The data lines of a file saved from the example configuration, by address.
+QHash<QByteArray, QByteArray> g_exampleLines;
+
+QByteArray AddressOf(const QByteArray& line) {
+    const qsizetype at = line.indexOf("address=\"");
+    return at < 0 ? QByteArray() : line.mid(at + 9, 6);
+}
+
+// A coin selector file of the template's data lines with values (those of
+// the example's items from the saved example configuration), repeated and in
+// reverse order until it has DataLines data lines.
 QByteArray FileFor(const QByteArray& templ, int dataLines) {
     QByteArrayList data;
     for (QByteArray l : templ.split('\n')) {
         if (l.endsWith('\r')) l.chop(1);
         const qsizetype close = l.indexOf("></Data>");
         if (close < 0) continue;
+        const auto saved = g_exampleLines.constFind(AddressOf(l));
+        if (saved != g_exampleLines.constEnd()) {
+            data << *saved;
+            continue;
+        }
         const qsizetype len = l.indexOf("length=\"");
         const int n = len < 0 ? 1 : l.mid(len + 8).split('"').first().toInt();
-        data << l.left(close + 1) + QByteArray(2 * n, 'A') + "</Data>";
+        data << l.left(close + 1) + QByteArray(2 * n, '0') + "</Data>";
     }
     QByteArray out = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n"
                      "<!-- format=\"QV24/QV36\" -->\r\n<MachineData>\r\n";
@@ -162,6 +182,17 @@ Answers::Action ChooserOk() {
     };
 }
 
+// Runs a handler; an error it raises is shown and ends the measurement.
+bool Handled(const std::function<void()>& f) {
+    try {
+        f();
+        return true;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "file-bench: %s\n", e.what());
+        return false;
+    }
+}
+
 bool PrepareFolder(const QDir& dir, const QByteArray& templ) {
     for (const QString& name : QDir(kData).entryList(QDir::Files))
         if (name != QLatin1String("template.xml") &&
@@ -178,20 +209,22 @@ double TimeFileOpen(const QString& folder, const QString& file) {
     answers.Then(ChooseFile(file));
     answers.Then(ChooserOk());
     answers.Clock.start();
-    MainFrm->SpeedButton3Click();
+    if (!Handled([] { MainFrm->SpeedButton3Click(); })) return -1;
     const double end = MsSince(answers.Clock);
     if (answers.Times.size() != 2) return -1;
     return (answers.Times[1].first - answers.Times[0].second) + (end - answers.Times[1].second);
 }
 
-double TimeFileSave(const QString& folder, const QString& file) {
+// File Save with the sections of Mask from the screen and the chooser's items
+// as they are.
+double TimeFileSave(const QString& folder, const QString& file, quint8 mask) {
     MainFrm->ProgramDir = folder;
-    MainFrm->SectionsMask = 0x0F;
+    MainFrm->SectionsMask = mask;
     Answers answers;
     answers.Then(ChooserOk());
     answers.Then(ChooseFile(file));
     answers.Clock.start();
-    MainFrm->SpeedButton4Click();
+    if (!Handled([] { MainFrm->SpeedButton4Click(); })) return -1;
     const double end = MsSince(answers.Clock);
     if (answers.Times.size() != 2 || !QFile::exists(file)) return -1;
     return answers.Times[0].first + (end - answers.Times[1].second);
@@ -270,6 +303,31 @@ int main(int argc, char** argv) {
     QTemporaryDir tmp;
     if (!tmp.isValid()) return 2;
     const QDir root(tmp.path());
+
+    // The program as it starts, in a folder with the example files; then the
+    // example configuration saved, for the values of the opened files.
+    {
+        const QString folder = root.filePath(QStringLiteral("saved"));
+        QDir().mkpath(folder);
+        if (!PrepareFolder(QDir(folder), ReadAll(kData + QStringLiteral("/template.xml"))))
+            return 2;
+        QDir::setCurrent(folder);
+        CreateAllWindows();
+        MainFrm->show();
+        MainFrm->FormActivate();
+        WaitProcessingEvents(0);
+        const QString saved = QDir(folder).filePath(QStringLiteral("example.xml"));
+        if (TimeFileSave(folder, saved, 0x0F) < 0) {
+            std::fprintf(stderr, "file-bench: the example configuration was not saved\n");
+            return 2;
+        }
+        for (QByteArray l : ReadAll(saved).split('\n')) {
+            if (l.endsWith('\r')) l.chop(1);
+            // Items the configuration left empty get zeros, as the others.
+            if (l.contains("</Data>") && !l.contains("></Data>"))
+                g_exampleLines.insert(AddressOf(l), l);
+        }
+    }
     struct Case {
         const char* name;
         QByteArray templ;
@@ -322,10 +380,6 @@ int main(int argc, char** argv) {
                 s1.rssMb, s0.rssMb + 10 * templMb, templMb, Verdict(startMem));
     std::fflush(stdout);
 
-    CreateAllWindows();
-    MainFrm->show();
-    WaitProcessingEvents(0);
-
     // 1. File Open.
     std::vector<double> open(cases.size()), save(cases.size());
     for (size_t i = 0; i < cases.size(); ++i) {
@@ -336,7 +390,9 @@ int main(int argc, char** argv) {
             return TimeFileOpen(folder, QDir(folder).filePath(QStringLiteral("in.xml")));
         });
         save[i] = Repeat(runs, [&] {
-            return TimeFileSave(folder, QDir(folder).filePath(QStringLiteral("out.xml")));
+            // The items of the opened file as File Open left them: the
+            // screen's sections add nothing the file path depends on.
+            return TimeFileSave(folder, QDir(folder).filePath(QStringLiteral("out.xml")), 0);
         });
         if (open[i] < 0 || save[i] < 0) {
             std::fprintf(stderr, "file-bench: File Open or File Save of %s did not run through\n",
