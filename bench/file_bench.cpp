@@ -258,9 +258,15 @@ int StartupChild(int argc, char** argv, const QString& folder) {
     MainFrm->FormActivate();
     WaitProcessingEvents(0);
     const double ms = MsSince(t);
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("startup %.1f %ld %d\n", ms, usage.ru_maxrss, ParsFrm->NodeCount());
+    // The peak of this program's own memory (the high-water mark of the
+    // process image; the usage figure of the process would count the
+    // benchmark that started it, as it was when it started it).
+    long peakKb = 0;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:")) peakKb = line.mid(6).trimmed().split(' ').first().toLong();
+    std::printf("startup %.1f %ld %d\n", ms, peakKb, ParsFrm->NodeCount());
     std::fflush(stdout);
     std::_Exit(0); // the figures are out; tearing the windows down is not measured
 }
@@ -302,6 +308,9 @@ int main(int argc, char** argv) {
 
     QTemporaryDir tmp;
     if (!tmp.isValid()) return 2;
+    // FILE_BENCH_KEEP=1 keeps the generated folders, for a closer look.
+    tmp.setAutoRemove(qEnvironmentVariableIsEmpty("FILE_BENCH_KEEP"));
+    if (!tmp.autoRemove()) std::printf("folders kept in %s\n", qPrintable(tmp.path()));
     const QDir root(tmp.path());
 
     // The program as it starts, in a folder with the example files; then the

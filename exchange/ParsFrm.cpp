@@ -226,13 +226,16 @@ void TParsFrm::LoadXmlFile(const QString& FileName) {
 
 void TParsFrm::LoadTemplate(const QString& FileName) {
     const TFileWorkIndication busy;
-    // The file is read once: checked, then parsed from the same bytes.
-    QByteArray data = ReadWholeFile(FileName);
-    CheckTemplateText(data, FileName);
     TECXMLParser document;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    document.LoadFromStream(buffer);
+    {
+        // The file is read once: checked, then parsed from the same bytes,
+        // which are let go before the tree is built.
+        QByteArray data = ReadWholeFile(FileName);
+        CheckTemplateText(data, FileName);
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        document.LoadFromStream(buffer);
+    }
     ShowDocument(document, FileName);
 }
 
