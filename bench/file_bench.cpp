@@ -414,14 +414,15 @@ int main(int argc, char** argv) {
     }
     const double openRatio = open[2] / open[1];
     const double saveRatio = save[2] / save[1];
-    met = met && openRatio <= 2.2 && open[3] < 3000;
+    met = met && openRatio <= 2.2 && open[3] < 3000 && saveRatio <= 2.2;
     std::printf("File Open, template and file doubled: %.0f ms / %.0f ms = %.2f; goal at most "
                 "2.2: %s\n",
                 open[2], open[1], openRatio, Verdict(openRatio <= 2.2));
     std::printf("File Open of the 10 MB template's full file: %.0f ms; goal under 3000 ms: %s\n",
                 open[3], Verdict(open[3] < 3000));
-    std::printf("File Save, template doubled: %.0f ms / %.0f ms = %.2f (linear: about 2)\n",
-                save[2], save[1], saveRatio);
+    std::printf("File Save, template doubled: %.0f ms / %.0f ms = %.2f; goal (linear) at most "
+                "2.2: %s\n",
+                save[2], save[1], saveRatio, Verdict(saveRatio <= 2.2));
 
     // 4. The chooser with the 10 MB template.
     const QString big = root.filePath(QStringLiteral("t10mb/template.xml"));
@@ -450,9 +451,12 @@ int main(int argc, char** argv) {
         return MsSince(t);
     });
     ParsFrm->hide();
+    const bool responsive = toggle < 100 && paint < 100;
     std::printf("chooser, 10 MB template (%d nodes): load %.0f ms, click on the root's state "
-                "picture %.0f ms, scroll and paint %.1f ms\n",
-                ParsFrm->NodeCount(), load, toggle, paint);
+                "picture %.0f ms, scroll and paint %.1f ms; goal (responsive) each under 100 ms: "
+                "%s\n",
+                ParsFrm->NodeCount(), load, toggle, paint, Verdict(responsive));
+    met = met && responsive;
     std::fflush(stdout);
     std::_Exit(met ? 0 : 1); // the windows are not torn down: that is not measured
 }

@@ -47,10 +47,12 @@ quint8 SectionOfArea(quint8 area) {
     }
 }
 
-// The part of a line up to and including its first ">" (empty when none).
-QByteArray StartTag(const QByteArray& line) {
-    const qsizetype gt = line.indexOf('>');
-    return gt < 0 ? QByteArray() : line.left(gt + 1);
+// The four characters that begin 11 characters behind a line's first
+// "address" (fewer at the line's end; empty when it holds none).
+QByteArrayView KeyOf(QByteArrayView line) {
+    const qsizetype at = line.indexOf("address");
+    if (at < 0 || at + 11 >= line.size()) return QByteArrayView();
+    return line.sliced(at + 11, qMin<qsizetype>(4, line.size() - at - 11));
 }
 
 } // namespace
@@ -164,13 +166,16 @@ int UploadBlockLength(const QByteArray& LengthText) {
 
 bool HasFormatMarker(const QByteArrayList& Lines) {
     for (const QByteArray& line : Lines)
-        if (line.contains("format=\"QV24/QV36\"")) return true;
+        if (HasFormatMarkerText(line)) return true;
     return false;
 }
 
+bool HasFormatMarkerText(QByteArrayView Text) {
+    return Text.contains("format=\"QV24/QV36\"");
+}
+
 QByteArray TemplateLineKey(const QByteArray& Line) {
-    const qsizetype at = Line.indexOf("address");
-    return at < 0 ? QByteArray() : Line.mid(at + 11, 4);
+    return KeyOf(Line).toByteArray();
 }
 
 namespace {
@@ -180,18 +185,18 @@ namespace {
 // wherever it stands in the start tag, as a plain search finds it.
 class TStartTagIndex {
 public:
-    TStartTagIndex(const QByteArrayList& Keys, const QByteArrayList& FileLines) {
-        for (const QByteArray& key : Keys)
+    TStartTagIndex(const QList<QByteArrayView>& Keys, const QList<QByteArrayView>& FileLines) {
+        for (QByteArrayView key : Keys)
             if (!key.isEmpty() && key.size() <= 4) {
-                m_first.insert(Code(key.constData(), key.size()), -1);
+                m_first.insert(Code(key.data(), key.size()), -1);
                 m_lengths[key.size()] = true;
             }
         qsizetype missing = m_first.size();
         for (qsizetype n = 0; n < FileLines.size() && missing > 0; ++n) {
-            const QByteArray& line = FileLines[n];
+            const QByteArrayView line = FileLines[n];
             const qsizetype gt = line.indexOf('>');
             if (gt < 0) continue; // no start tag: holds no key
-            const char* tag = line.constData();
+            const char* tag = line.data();
             for (int len = 1; len <= 4; ++len) {
                 if (!m_lengths[len]) continue;
                 for (qsizetype at = 0; at + len <= gt + 1; ++at) {
@@ -205,9 +210,9 @@ public:
         }
     }
     // The first file line whose start tag holds Key; -1 when none.
-    qsizetype FirstLine(const QByteArray& Key) const {
+    qsizetype FirstLine(QByteArrayView Key) const {
         if (Key.isEmpty() || Key.size() > 4) return -1;
-        return m_first.value(Code(Key.constData(), Key.size()), -1);
+        return m_first.value(Code(Key.data(), Key.size()), -1);
     }
 
 private:
@@ -225,29 +230,41 @@ private:
 } // namespace
 
 QByteArrayList MergeTemplateLines(const QByteArrayList& TemplateLines,
-                                  const QByteArrayList& FileLines) {
-    // The keys of the template, then one pass over the file for all of them.
-    QByteArrayList keys;
+                                  const QList<QByteArrayView>& FileLines) {
+    // The key of every template line (empty: none, nothing is looked for),
+    // then one pass over the file for all of them.
+    QList<QByteArrayView> keys;
+    keys.reserve(TemplateLines.size());
     for (const QByteArray& line : TemplateLines)
-        if (line.contains("address")) keys.append(TemplateLineKey(line));
+        keys.append(KeyOf(line));
     const TStartTagIndex index(keys, FileLines);
     QByteArrayList out;
     out.reserve(TemplateLines.size());
-    for (const QByteArray& line : TemplateLines) {
+    for (qsizetype i = 0; i < TemplateLines.size(); ++i) {
         FileWorkStep();
-        if (!line.contains("address")) {
-            out.append(line);
-            continue;
-        }
-        const qsizetype found = index.FirstLine(TemplateLineKey(line));
+        const QByteArray& line = TemplateLines[i];
+        const qsizetype found = index.FirstLine(keys[i]);
         if (found < 0) {
-            out.append(line);
+            out.append(line); // shared, not copied
             continue;
         }
-        const QByteArray& m = FileLines[found];
-        out.append(StartTag(line) + m.mid(m.indexOf('>') + 1));
+        const QByteArrayView m = FileLines[found];
+        const QByteArrayView tag = QByteArrayView(line).first(line.indexOf('>') + 1);
+        const QByteArrayView value = m.sliced(m.indexOf('>') + 1);
+        QByteArray merged;
+        merged.reserve(tag.size() + value.size());
+        out.append(merged.append(tag).append(value));
     }
     return out;
+}
+
+QByteArrayList MergeTemplateLines(const QByteArrayList& TemplateLines,
+                                  const QByteArrayList& FileLines) {
+    QList<QByteArrayView> views;
+    views.reserve(FileLines.size());
+    for (const QByteArray& line : FileLines)
+        views.append(line);
+    return MergeTemplateLines(TemplateLines, views);
 }
 
 QByteArray JoinCrLf(const QByteArrayList& Lines) {

@@ -44,12 +44,13 @@ void TMainFrm::SpeedButton3Click() {
         const TFileWorkIndication busy;
         // The chosen file is read whole and closed at once, so it is closed on
         // every way out.
-        const QByteArrayList fileLines = ReadTextFileLines(chosen);
-        marked = HasFormatMarker(fileLines);
+        const QByteArray file = ReadWholeFile(chosen);
+        marked = HasFormatMarkerText(file);
         if (marked) {
             const QByteArrayList templateLines =
                 ReadTemplateLines(JoinDirFile(ProgramDir, QStringLiteral("template.xml")));
-            WriteWholeFile(temporary, JoinCrLf(MergeTemplateLines(templateLines, fileLines)));
+            WriteWholeFile(temporary, JoinCrLf(MergeTemplateLines(templateLines,
+                                                                  SplitTextLineViews(file))));
         }
     }
     if (!marked) {

@@ -29,8 +29,6 @@ QByteArrayList ReadTextFileLines(const QString& FileName) {
 
 namespace {
 
-constexpr char FormatMarker[] = "format=\"QV24/QV36\"";
-
 // A data line of a template: it holds "Data caption" and an address.
 bool IsTemplateDataLine(QByteArrayView Line) {
     return Line.contains("Data caption") && Line.contains("address=\"0x");
@@ -54,8 +52,7 @@ void CheckTemplateLines(const QByteArrayList& Lines, const QString& FileName) {
 }
 
 void CheckTemplateText(const QByteArray& Data, const QString& FileName) {
-    // The marker holds no line end, so it is on a line when it is in the text.
-    if (!Data.contains(FormatMarker)) NoFormatMarker(FileName);
+    if (!HasFormatMarkerText(Data)) NoFormatMarker(FileName);
     for (qsizetype at = Data.indexOf("Data caption"); at >= 0;) {
         const qsizetype start = Data.lastIndexOf('\n', at) + 1;
         qsizetype end = Data.indexOf('\n', at);
@@ -72,8 +69,10 @@ QByteArrayList ReadTemplateLines(const QString& FileName) {
     return lines;
 }
 
-QByteArrayList SplitTextLines(const QByteArray& data) {
-    QByteArrayList lines;
+QList<QByteArrayView> SplitTextLineViews(const QByteArray& data) {
+    QList<QByteArrayView> lines;
+    lines.reserve(data.count('\n') + 1);
+    const QByteArrayView all(data);
     qsizetype start = 0;
     while (start < data.size()) {
         qsizetype lf = data.indexOf('\n', start);
@@ -81,10 +80,19 @@ QByteArrayList SplitTextLines(const QByteArray& data) {
         if (lf < 0) lf = data.size();
         qsizetype end = lf;
         if (end > start && data[end - 1] == '\r') --end;
-        lines.append(data.mid(start, end - start));
+        lines.append(all.sliced(start, end - start));
         start = next;
     }
-    if (lines.isEmpty()) lines.append(QByteArray());
+    if (lines.isEmpty()) lines.append(QByteArrayView(""));
+    return lines;
+}
+
+QByteArrayList SplitTextLines(const QByteArray& data) {
+    const QList<QByteArrayView> views = SplitTextLineViews(data);
+    QByteArrayList lines;
+    lines.reserve(views.size());
+    for (QByteArrayView line : views)
+        lines.append(line.toByteArray());
     return lines;
 }
 

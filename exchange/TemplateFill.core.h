@@ -3,6 +3,8 @@
 // shared by File Save and the dump converter, and the file helpers both use.
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +16,8 @@ QByteArray ReadWholeFile(const QString& FileName);
 // The lines of text, as bytes, without their line ends (LF, CR LF). An empty
 // text gives one empty line.
 QByteArrayList SplitTextLines(const QByteArray& Data);
+// The same lines as views into Data (valid while Data is), without a copy.
+QList<QByteArrayView> SplitTextLineViews(const QByteArray& Data);
 
 // The lines of a text file, as SplitTextLines gives them. A file that cannot
 // be read raises EFileError as ReadWholeFile does.
