@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QListWidget>
@@ -58,9 +57,9 @@ QLabel* Caption(QWidget* parent, const QString& text, int x, int y, int w,
     return l;
 }
 
-// The settings file of ProgramDir.
+// The settings file.
 TSettingsFile Settings() {
-    return TSettingsFile(MainFrm->ProgramDir + QDir::separator() + QStringLiteral("qv36.ini"));
+    return TSettingsFile(SettingsPath);
 }
 
 QMessageBox::StandardButton Ask(const QString& text, TMsgButtons buttons) {
