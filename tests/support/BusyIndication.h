@@ -10,8 +10,8 @@
 #include <QKeyEvent>
 #include <QWidget>
 
-#include "editor/Globals.h"
 #include "editor/MainFrm.h"
+#include "platform/Globals.core.h"
 
 inline void LetBusyIndicationEnd() {
     if (!MainFrm) return;
