@@ -30,6 +30,7 @@
 #include "exchange/ParsFrm.h"
 #include "exchange/SelFrm.h"
 #include "link/AddrFrm.h"
+#include "link/ExchangeGuard.h"
 #include "link/PasswordDlg.h"
 #include "link/PinFrm.h"
 #include "link/ccTfrm.h"
@@ -439,6 +440,13 @@ void TMainFrm::StartupLineFunctions() {
 }
 
 void TMainFrm::closeEvent(QCloseEvent* event) {
+    // While an exchange or an operation runs the window does not close: the
+    // work goes on to its end and shows its result, and the program is closed
+    // after that. Nor is the question asked inside the exchange's wait.
+    if (TExchangeGuard::Held()) {
+        event->ignore();
+        return;
+    }
     // Every way of closing the main window asks "Close application?" once:
     // Exit asks before it closes, any other close request asks here.
     bool closing = true;
@@ -472,7 +480,7 @@ void TMainFrm::CheckBox163Click() {
 }
 
 void TMainFrm::SpeedButton12Click() {
-    if (!ConfirmClose()) return;
+    if (TExchangeGuard::Held() || !ConfirmClose()) return; // see closeEvent
     m_closeConfirmed = true;
     close();
 }

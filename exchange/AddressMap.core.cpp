@@ -82,6 +82,14 @@ QString ParameterDigits(const QString& Params, int K) {
     return Params.mid(2 * K, 2);
 }
 
+void CheckHexPairs(const QString& ItemText, int Pairs) {
+    for (int k = 0; k < Pairs; ++k) {
+        const QString pair = ItemText.mid(2 * k, 2);
+        if (pair.size() < 2) throw EConvertError(QStringLiteral("$") + pair);
+        StrToInt(QStringLiteral("$") + pair);
+    }
+}
+
 QString CountryCodesFromHex(const QByteArray& Hex) {
     QString codes;
     for (int k = 0; k < 8; ++k) {

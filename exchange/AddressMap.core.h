@@ -58,6 +58,12 @@ QString MergeParameter(const QString& Params, int K, const QString& ItemText);
 // Characters 2k+1, 2k+2 of CommonParameters (a shorter text gives what it has).
 QString ParameterDigits(const QString& Params, int K);
 
+// Checks that the first Pairs pairs of characters of an item text are two hex
+// digits each; the first pair that is missing, cut short or not hex raises
+// EConvertError quoting it with "$". xml_2_screen checks every line record
+// (8 pairs) and common parameter (1 pair) that it takes, before it applies any.
+void CheckHexPairs(const QString& ItemText, int Pairs);
+
 // The eight country-code characters of an item text: each of its eight hex
 // digit pairs read as a hexadecimal number. A pair that is missing or not
 // hexadecimal raises EConvertError.

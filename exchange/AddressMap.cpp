@@ -6,12 +6,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTreeWidgetItem>
+#include <optional>
 
 #include "editor/MainFrm.h"
 #include "editor/Settings.core.h"
 #include "editor/SorterRules.core.h"
 #include "exchange/AddressMap.core.h"
 #include "exchange/ParsFrm.h"
+#include "exchange/Statistics.core.h"
 #include "exchange/TemplateFill.core.h"
 #include "link/ccTfrm.h"
 #include "platform/Errors.core.h"
@@ -76,88 +78,124 @@ void TMainFrm::screen_2_xml() {
         ParsFrm->SetNodeState(ParsFrm->Node(0), TParsFrm::StateChosen);
 }
 
-void TMainFrm::xml_2_screen() {
-    quint8 read = 0;
+namespace {
 
-    // 1. Channels. A text that decodes to fewer than 16 bytes is no record
-    // and leaves its row as it is.
+// What xml_2_screen takes from the chosen items of the document, every value
+// read and decoded before any of them is applied.
+struct TDocumentValues {
+    quint8 Sections = 0; // SectionsMask bits of the items read
+    QList<QPair<quint8, QByteArray>> Channels; // channel and its record
+    QList<QPair<int, QString>> LineRecords;    // line and its record
+    QString CommonParameters;                  // with the parameters read
+    std::optional<QString> CountryCodes;
+    bool Statistics = false;
+    QString Options, Counters;
+    std::optional<quint8> ModeByte;
+};
+
+// Reads every chosen item of the map. A value that cannot be taken raises
+// its conversion error here, so that a document is applied whole or not at all.
+TDocumentValues ReadDocumentValues(const QString& commonParameters) {
+    TDocumentValues v;
+
+    // Channels. A text that decodes to fewer than 16 bytes is no record and
+    // leaves its row as it is.
     for (const TMapItem& it : AddressMapPart(TImagePart::Channel)) {
         const TXMLItem* item = ReadItem(it.Address);
         if (!item) continue;
-        read |= SectionChannels;
+        v.Sections |= SectionChannels;
         if (item->Text().isEmpty()) continue;
         QByteArray record;
         ccTfrm->HexToBytes(item->Text(), record);
-        if (record.size() >= 16) StringToChannel(quint8(it.Index), record);
+        if (record.size() >= 16) v.Channels.append({quint8(it.Index), record});
     }
 
-    // 2. Line records.
+    // Line records: the display and the selector take all 16 digits.
     for (const TMapItem& it : AddressMapPart(TImagePart::LineRecord)) {
         const TXMLItem* item = ReadItem(it.Address);
         if (!item) continue;
-        Edit[size_t(it.Index + 1)]->setText(QString::fromLatin1(item->Text()));
-        read |= SectionConfiguration;
+        const QString record = QString::fromLatin1(item->Text());
+        CheckHexPairs(record, 8);
+        v.LineRecords.append({it.Index, record});
+        v.Sections |= SectionConfiguration;
     }
 
-    // 3. Common parameters: those not read keep their digits.
-    QString params = Edit10->text();
+    // Common parameters: those not read keep their digits.
+    v.CommonParameters = commonParameters;
     for (const TMapItem& it : AddressMapPart(TImagePart::Parameter)) {
         const TXMLItem* item = ReadItem(it.Address);
         if (!item) continue;
-        params = MergeParameter(params, it.Index, QString::fromLatin1(item->Text()));
-        read |= SectionConfiguration;
+        const QString text = QString::fromLatin1(item->Text());
+        if (text.size() >= 2) CheckHexPairs(text, 1);
+        v.CommonParameters = MergeParameter(v.CommonParameters, it.Index, text);
+        v.Sections |= SectionConfiguration;
     }
 
-    // 4. Country codes.
     if (const TXMLItem* item = ReadItem(0x07B2)) {
-        read |= SectionConfiguration;
-        CountryCodes = CountryCodesFromHex(item->Text());
-        RefreshCountryCodes();
+        v.Sections |= SectionConfiguration;
+        v.CountryCodes = CountryCodesFromHex(item->Text());
     }
 
-    // 5. The configuration panels.
-    if (read & SectionConfiguration) {
-        for (int g = 1; g <= 4; ++g)
-            GroupBox[size_t(g)]->show();
-        Edit10->setText(params);
-    }
-
-    // 6, 7. Statistic options and counters; slots not read get "FF" and "000000".
-    bool statistics = false;
-    QString options, counters;
+    // Statistic options and counters; slots not read get "FF" and "000000".
     for (const TMapItem& it : AddressMapPart(TImagePart::StatOption)) {
         const TXMLItem* item = ReadItem(it.Address);
-        options += item ? QString::fromLatin1(item->Text()) : QStringLiteral("FF");
-        statistics = statistics || item;
+        v.Options += item ? QString::fromLatin1(item->Text()) : QStringLiteral("FF");
+        v.Statistics = v.Statistics || item;
     }
     for (const TMapItem& it : AddressMapPart(TImagePart::StatCounter)) {
         const TXMLItem* item = ReadItem(it.Address);
-        counters += item ? QString::fromLatin1(item->Text()) : QStringLiteral("000000");
-        statistics = statistics || item;
+        v.Counters += item ? QString::fromLatin1(item->Text()) : QStringLiteral("000000");
+        v.Statistics = v.Statistics || item;
+    }
+    if (v.Statistics) {
+        v.Sections |= SectionStatistics;
+        StatCountersOf(v.Counters); // the counters as the page will show them
     }
 
-    // 8. The statistics texts change only when a statistics item was read.
-    if (statistics) {
-        read |= SectionStatistics;
-        Edit[12]->setText(options);
-        Edit[13]->setText(counters);
+    // The mode byte of the factory area.
+    if (const TXMLItem* item = ReadItem(0x0747)) {
+        v.ModeByte = quint8(StrToInt(QStringLiteral("$") + QString::fromLatin1(item->Text())));
+        v.Sections |= SectionFactory;
+    }
+    return v;
+}
+
+} // namespace
+
+void TMainFrm::xml_2_screen() {
+    const TDocumentValues v = ReadDocumentValues(Edit10->text());
+
+    for (const auto& [n, record] : v.Channels)
+        StringToChannel(n, record);
+    for (const auto& [line, record] : v.LineRecords)
+        Edit[size_t(line + 1)]->setText(record);
+    if (v.CountryCodes) {
+        CountryCodes = *v.CountryCodes;
+        RefreshCountryCodes();
+    }
+    if (v.Sections & SectionConfiguration) {
+        for (int g = 1; g <= 4; ++g)
+            GroupBox[size_t(g)]->show();
+        Edit10->setText(v.CommonParameters);
+    }
+
+    // The statistics texts change only when a statistics item was read.
+    if (v.Statistics) {
+        Edit[12]->setText(v.Options);
+        Edit[13]->setText(v.Counters);
         ShowStatistics();
     }
 
-    // 9. The mode byte of the factory area.
-    if (const TXMLItem* item = ReadItem(0x0747)) {
-        const int v = StrToInt(QStringLiteral("$") + QString::fromLatin1(item->Text()));
-        read |= SectionFactory;
-        if (const auto text = StopModeText(quint8(v))) Label[156]->setText(LoadText(*text));
-        if (const auto text = AutoprogModeText(quint8(v))) Label[159]->setText(LoadText(*text));
+    if (v.ModeByte) {
+        if (const auto text = StopModeText(*v.ModeByte)) Label[156]->setText(LoadText(*text));
+        if (const auto text = AutoprogModeText(*v.ModeByte)) Label[159]->setText(LoadText(*text));
     }
 
-    // 10. The configuration on the screen.
-    if (read & SectionConfiguration) {
+    // The configuration on the screen.
+    if (v.Sections & SectionConfiguration) {
         IdentifyPreset();
         ImageToScreen();
     }
 
-    // 11.
-    SectionsMask |= read;
+    SectionsMask |= v.Sections;
 }

@@ -1,5 +1,7 @@
 // File Open and File Save of coin selector XML files.
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 
 #include "editor/MainFrm.h"
 #include "exchange/AddressMap.core.h"
@@ -19,6 +21,12 @@ QString ChosenFile(QFileDialog* dialog) {
 }
 
 } // namespace
+
+bool TMainFrm::MayWriteOver(const QString& Chosen, const QString& Written) {
+    if (QFileInfo(Written) == QFileInfo(Chosen) || !QFileInfo::exists(Written)) return true;
+    return MessageDlg(QDir::toNativeSeparators(Written) + LoadText(327), TMsgDlgType::Confirmation,
+                      TMsgButtons::YesNo) == QMessageBox::Yes;
+}
 
 QFileDialog* TMainFrm::SaveDialog() {
     if (!SaveDialog1) {
@@ -65,5 +73,8 @@ void TMainFrm::SpeedButton4Click() {
     if (!ShowSectionChooser(235)) return;
     const QString chosen = ChosenFile(SaveDialog());
     if (chosen.isEmpty()) return;
+    // The file is written with ".xml"; an existing one of that name is
+    // replaced only when the user agrees.
+    if (!MayWriteOver(chosen, XmlFileNameFor(chosen))) return;
     ParsFrm->SaveSelectedSections(chosen);
 }

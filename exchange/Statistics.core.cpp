@@ -26,9 +26,16 @@ int StatOptionIndex(const QStringList& itemValues, const QString& option) {
 }
 
 quint32 StatCounterOf(const QString& counters, int slot) {
-    const QString digits = counters.mid(6 * (slot - 1), 6);
-    if (digits.size() != 6) throw EConvertError(QStringLiteral("$") + digits);
-    return quint32(SettingsHex(digits));
+    // A slot that the end of a shorter text cuts is read with the digits it
+    // has; SettingsHex refuses a slot with none.
+    return quint32(SettingsHex(counters.mid(6 * (slot - 1), 6)));
+}
+
+std::array<quint32, Stat::Slots> StatCountersOf(const QString& counters) {
+    std::array<quint32, Stat::Slots> values{};
+    for (int i = 1; i <= Stat::Slots; ++i)
+        values[size_t(i - 1)] = StatCounterOf(counters, i);
+    return values;
 }
 
 quint32 StatChangedMaskOf(const QString& oldOptions, const QString& newOptions) {

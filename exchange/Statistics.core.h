@@ -32,9 +32,13 @@ QString StatOptionOf(const QString& options, int slot);
 int StatOptionIndex(const QStringList& itemValues, const QString& option);
 
 // The counter of slot i: its six hex digits in StatisticCounters read as one
-// number. Throws EConvertError (quoting the digits with "$") when the slot's
-// digits are missing or are not hex digits.
+// number; a text that ends inside the slot gives the digits it has there.
+// Throws EConvertError (quoting the digits with "$") when the slot has no
+// digits or they are not hex digits.
 quint32 StatCounterOf(const QString& counters, int slot);
+// The counters of all twenty slots; the first slot that cannot be read
+// throws as StatCounterOf does.
+std::array<quint32, Stat::Slots> StatCountersOf(const QString& counters);
 
 // Bit i - 1 set for each slot i whose two characters differ between the old
 // and the new StatisticOptions; 0 unless the old text holds exactly 40

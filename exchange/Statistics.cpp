@@ -14,6 +14,7 @@
 #include "editor/Settings.core.h"
 #include "exchange/Statistics.core.h"
 #include "exchange/Workbook.core.h"
+#include "link/ExchangeGuard.h"
 #include "link/NVMemory.core.h"
 #include "link/ccTalkHeaders.core.h"
 #include "link/ccTfrm.h"
@@ -175,6 +176,8 @@ void TMainFrm::ReadStatistics() {
 }
 
 void TMainFrm::ShowStatistics() {
+    // All twenty counters are converted before any list or entry changes.
+    const std::array<quint32, Stat::Slots> values = StatCountersOf(Edit[13]->text());
     TOptionValues settings(SettingsPath);
     const QString options = Edit[12]->text();
     for (int i = 1; i <= Stat::Slots; ++i) {
@@ -182,11 +185,6 @@ void TMainFrm::ShowStatistics() {
         // Selecting from the program raises no change handler (activated only).
         list->setCurrentIndex(StatOptionIndex(settings.Of(list), StatOptionOf(options, i)));
     }
-    // All twenty counters are converted before any entry changes.
-    const QString counters = Edit[13]->text();
-    std::array<quint32, Stat::Slots> values{};
-    for (int i = 1; i <= Stat::Slots; ++i)
-        values[size_t(i - 1)] = StatCounterOf(counters, i);
     for (int i = 1; i <= Stat::Slots; ++i)
         umNumberEdit[size_t(FirstCounterEdit - 1 + i)]->SetValue(int(values[size_t(i - 1)]));
 }
@@ -225,13 +223,18 @@ bool TMainFrm::WriteStatisticSettings() {
 }
 
 void TMainFrm::Button6Click() {
-    if (!WriteStatisticSettings()) return;
-    if (!StoreAndReset()) {
-        ErrorBox(LoadText(136));
-        return;
+    {
+        // One operation from the first write to the re-read: nothing else
+        // starts in the wait after the reset.
+        const TExchangeGuard::THold hold;
+        if (!WriteStatisticSettings()) return;
+        if (!StoreAndReset()) {
+            ErrorBox(LoadText(136));
+            return;
+        }
+        ccTfrm->Delay(120);
+        ReadStatistics();
     }
-    ccTfrm->Delay(120);
-    ReadStatistics();
     MessageDlg(LoadText(192), TMsgDlgType::Information, TMsgButtons::OK);
 }
 
@@ -247,6 +250,10 @@ void TMainFrm::Button4Click() {
     if (SaveDialog2->exec() != QDialog::Accepted) return;
     const QStringList chosen = SaveDialog2->selectedFiles();
     if (chosen.isEmpty() || chosen.first().isEmpty()) return;
+    // A name without ".xls" is written with it; an existing file of that
+    // name is replaced only when the user agrees.
+    const QString fileName = StatExportFileName(chosen.first());
+    if (!MayWriteOver(chosen.first(), fileName)) return;
 
     TStatExport e;
     QByteArray reply;
@@ -258,7 +265,7 @@ void TMainFrm::Button4Click() {
                             reply);
     e.Serial = StatSerialText(r, reply, WorkbookText(LoadText(187)));
 
-    XLSfile1->FileName = StatExportFileName(chosen.first());
+    XLSfile1->FileName = fileName;
     e.Date = WorkbookText(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
     e.StatisticDataFor = WorkbookText(LoadText(272));
     e.SerialNumber = WorkbookText(LoadText(242));

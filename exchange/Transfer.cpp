@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QTreeWidgetItem>
+#include <optional>
 
 #include "editor/MainFrm.h"
 #include "exchange/AddressMap.core.h"
 #include "exchange/ParsFrm.h"
 #include "exchange/TemplateFill.core.h"
+#include "link/ExchangeGuard.h"
 #include "link/ccTalkHeaders.core.h"
 #include "link/ccTfrm.h"
 #include "platform/Messages.h"
@@ -63,6 +65,9 @@ void TMainFrm::SpeedButton10Click() {
                         true, 20, reply);
 
     bool failed = false;
+    // The sections of the blocks read; they count as loaded only when every
+    // block was read and the configuration took them.
+    quint8 sections = 0;
     TBlockAreaWalk areas;
     for (QTreeWidgetItem* node : ParsFrm->Nodes()) {
         if (TParsFrm::NodeState(node) != TParsFrm::StateChosen) continue;
@@ -71,7 +76,7 @@ void TMainFrm::SpeedButton10Click() {
         const quint16 address = UploadBlockAddress(ParsFrm->GetItemParam(item, "address"));
         if (address <= 0x05FF || length <= 0) continue; // groups and the root
         const TBlockArea block = areas.Next(address);
-        SectionsMask |= block.Section;
+        sections |= block.Section;
         QByteArray data;
         // A length of 256 or more is read as its low byte.
         if (ReadNVBlock(address, quint8(length & 0xFF), block.Area, data) != 0) {
@@ -85,10 +90,16 @@ void TMainFrm::SpeedButton10Click() {
     cursor.Restore();
 
     if (failed) {
+        // Nothing of a walk that stopped reaches the configuration, and no
+        // node offers its blocks to a Download or a File Save: they were not
+        // read whole.
+        for (int i = 1; i < ParsFrm->NodeCount(); ++i)
+            ParsFrm->SetNodeState(ParsFrm->Node(i), TParsFrm::StateUnavailable);
         MessageDlg(LoadText(125), TMsgDlgType::Error, TMsgButtons::OK);
         return;
     }
     xml_2_screen();
+    SectionsMask |= sections;
     MessageDlg(LoadText(192), TMsgDlgType::Information, TMsgButtons::OK);
 }
 
@@ -107,6 +118,10 @@ void TMainFrm::SpeedButton9Click() {
     TWaitCursor cursor;
     quint8 result = 0;
     bool optionsWritten = false;
+    // One operation from the first write to the reset: nothing else starts
+    // in the wait before the store.
+    std::optional<TExchangeGuard::THold> hold;
+    hold.emplace();
     TBlockAreaWalk areas;
     for (QTreeWidgetItem* node : ParsFrm->Nodes()) {
         if (TParsFrm::NodeState(node) != TParsFrm::StateChosen) continue;
@@ -126,6 +141,7 @@ void TMainFrm::SpeedButton9Click() {
     if (optionsWritten) ReadStatistics();
     // Stored only when every block was written.
     const bool stored = result == 0 && StoreAndReset();
+    hold.reset();
     // The boxes below are answered with the normal cursor.
     cursor.Restore();
 

@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "editor/MainFrm.h"
+#include "link/ExchangeGuard.h"
 #include "platform/Application.h"
 #include "platform/EditHelpers.h"
 #include "platform/Errors.core.h"
@@ -221,62 +222,17 @@ void TMainFrm::ListBox2DrawItem(QPainter* Canvas, const QRect& Rect, const QStri
 
 namespace {
 
-// What the busy indication keeps from the user.
+// What the busy indication shows disabled in a long run.
 std::array<QWidget*, 3> BusyAreas(const TMainFrm* m) {
     return {m->ScrewPanel3, m->TabbedNotebook1, m->Panel129};
 }
 
 } // namespace
 
-// Refuses the user's input to the tool bar, the notebook and the Configuration
-// page's bottom panel while the busy indication is on, so that no second
-// exchange can be started from them. The controls keep their look: an
-// exchange that ends soon repaints none of them.
-class TBusyInputBlock : public QObject {
-public:
-    explicit TBusyInputBlock(TMainFrm* owner) : QObject(owner), m_owner(owner) {
-        setObjectName(QStringLiteral("BusyInputBlock"));
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (!IsUserInput(event->type()) || !watched->isWidgetType()) return false;
-        const auto* widget = static_cast<const QWidget*>(watched);
-        for (const QWidget* area : BusyAreas(m_owner))
-            if (area && (area == widget || area->isAncestorOf(widget))) return true;
-        return false;
-    }
-
-private:
-    static bool IsUserInput(QEvent::Type type) {
-        switch (type) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::Shortcut:
-        case QEvent::ContextMenu:
-        case QEvent::InputMethod:
-        case QEvent::TabletPress:
-        case QEvent::TabletRelease:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-        case QEvent::Drop:
-            return true;
-        default:
-            return false;
-        }
-    }
-
-    TMainFrm* m_owner;
-};
-
 void TMainFrm::BusyBegin() {
+    // While the indication is on, the exchange guard refuses the user's input
+    // to the main window (and every other window open now).
+    if (!m_busy) TExchangeGuard::Instance()->Take();
     m_busy = true;
     if (Image1Movie) {
         Image1Movie->setSpeed(50);
@@ -286,14 +242,12 @@ void TMainFrm::BusyBegin() {
             Image1Movie->setPaused(false);
     }
     if (m_busyRun) {
-        // An exchange of the same run: the input filter is in place; the
-        // controls take the disabled look if the run has lasted long enough.
+        // An exchange of the same run: the controls take the disabled look if
+        // the run has lasted long enough.
         if (m_busyGreyDue) BusyGreyControls();
         return;
     }
     m_busyRun = true;
-    if (!m_busyInput) m_busyInput = new TBusyInputBlock(this);
-    qApp->installEventFilter(m_busyInput);
     if (!m_busyGrey) {
         m_busyGrey = new QTimer(this);
         m_busyGrey->setObjectName(QStringLiteral("BusyGrey"));
@@ -323,6 +277,7 @@ void TMainFrm::BusyGreyControls() {
 }
 
 void TMainFrm::BusyEnd() {
+    if (m_busy) TExchangeGuard::Instance()->Give();
     m_busy = false;
     // Speed 0: the picture stands still on its current frame.
     if (Image1Movie && Image1Movie->state() == QMovie::Running) Image1Movie->setPaused(true);
@@ -347,7 +302,6 @@ void TMainFrm::BusyIdle() {
     m_busyRun = false;
     m_busyGreyDue = false;
     if (m_busyGrey) m_busyGrey->stop();
-    if (m_busyInput) qApp->removeEventFilter(m_busyInput);
     const QList<QPointer<QWidget>> greyed = std::exchange(m_busyGreyed, {});
     for (const QPointer<QWidget>& area : greyed)
         if (area) area->setEnabled(true);

@@ -1,5 +1,6 @@
 #include "link/ccTfrm.h"
 
+#include "link/ExchangeGuard.h"
 #include "link/LinkListener.core.h"
 #include "link/ccTalk.core.h"
 #include "link/ccTalkHeaders.core.h"
@@ -16,8 +17,8 @@ namespace {
 
 using namespace ccTalk;
 
-// The listener's busy indication for the lifetime of one exchange; it is
-// switched off on every way out, exceptions included.
+// The exchange guard and the listener's busy indication for the lifetime of
+// one exchange; both end on every way out, exceptions included.
 class TBusyGuard {
 public:
     TBusyGuard() {
@@ -28,6 +29,9 @@ public:
     }
     TBusyGuard(const TBusyGuard&) = delete;
     TBusyGuard& operator=(const TBusyGuard&) = delete;
+
+private:
+    TExchangeGuard::THold m_hold;
 };
 
 // Marks the time from the clearing of RxBuffer to the end of the polls, on

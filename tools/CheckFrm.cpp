@@ -64,6 +64,8 @@ TCheckFrm::TCheckFrm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TCheckFrm"));
     setWindowTitle(QStringLiteral("Test coin selector"));
     SetFixedForm(this, kClientWidth, kClientHeight, false);
+    // Its timers and buttons ask ExchangeWaiting() before they send.
+    TExchangeGuard::CheckedByHandlers(this);
 
     BuildSwitchPanel();
     BuildAnalogPanel();
@@ -285,7 +287,7 @@ void TCheckFrm::showEvent(QShowEvent* event) {
 
 std::optional<QByteArray> TCheckFrm::Ask(const QByteArray& Cmd, int Polls) {
     if (!ccTfrm) return std::nullopt;
-    const ExchangeScope scope(m_exchanges);
+    const TExchangeGuard::THold hold;
     QByteArray reply;
     if (ccTfrm->Transaction(DeviceAddress, Cmd, true, true, Polls, reply) != 0 ||
         reply.size() < 5)
@@ -312,7 +314,7 @@ void TCheckFrm::FormActivate() {
     std::array<QByteArray, 7> records;
     QByteArray buffer;
     {
-        const ExchangeScope scope(m_exchanges);
+        const TExchangeGuard::THold hold;
         for (int k = 1; k <= 7 && m_open && MainFrm; ++k) {
             MainFrm->ReadNVBlock(quint16(0x0700 + 8 * (k - 1)), 8, AreaIoLines, buffer);
             records[size_t(k - 1)] = buffer;

@@ -7,6 +7,7 @@
 #include <array>
 #include <optional>
 
+#include "link/ExchangeGuard.h"
 #include "tools/CheckFrm.core.h"
 
 class QCheckBox;
@@ -49,8 +50,8 @@ public:
     TSelectorTest Test;
     // True from the activation until Close.
     bool IsOpen() const { return m_open; }
-    // True while a request of this window waits for its reply.
-    bool ExchangeWaiting() const { return m_exchanges > 0; }
+    // True while a request waits for its reply (the exchange guard is held).
+    bool ExchangeWaiting() const { return TExchangeGuard::Held(); }
 
     QGroupBox* GroupBox1 = nullptr; // DIP switches
     QGroupBox* GroupBox2 = nullptr; // analog circuit test
@@ -117,15 +118,7 @@ private:
     // waited for them, then the timer on again while the window is open.
     void ExchangesOver();
 
-    // Counts the exchanges of the window in progress for as long as it lives.
-    struct ExchangeScope {
-        explicit ExchangeScope(int& n) : count(n) { ++count; }
-        ~ExchangeScope() { --count; }
-        int& count;
-    };
-
     bool m_open = false;
-    int m_exchanges = 0;
     // "Insertion test" was ticked while a request waited: its counter read
     // follows when that exchange is over.
     bool m_counterPending = false;

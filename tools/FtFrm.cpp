@@ -12,6 +12,7 @@
 
 #include "editor/Layout.h"
 #include "editor/MainFrm.h"
+#include "link/ExchangeGuard.h"
 #include "link/NVMemory.core.h"
 #include "link/ccTfrm.h"
 #include "platform/Application.h"
@@ -70,6 +71,8 @@ TFtFrm::TFtFrm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TFtFrm"));
     setWindowTitle(QStringLiteral("Factory test"));
     SetFixedForm(this, 480, 420, false);
+    // Only the cycle sends, and its timer is off while it runs.
+    TExchangeGuard::CheckedByHandlers(this);
     Panel2 = Place<QFrame>(this, "Panel2", 8, 8, 464, 120);
     Panel2->setFrameShape(QFrame::Panel);
     Panel2->setFrameShadow(QFrame::Sunken);

@@ -7,7 +7,10 @@
 
 #include "platform/Application.h"
 
-TToolDialog::TToolDialog(QWidget* parent) : QDialog(parent) {}
+TToolDialog::TToolDialog(QWidget* parent) : QDialog(parent) {
+    TExchangeGuard::CheckedByHandlers(this);
+    connect(TExchangeGuard::Instance(), &TExchangeGuard::Freed, this, [this] { Idle(); });
+}
 
 void TToolDialog::CloseForm() {
     m_closeAllowed = true;

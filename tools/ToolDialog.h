@@ -2,11 +2,14 @@
 // Base of the modal tool windows: they have no title-bar buttons and close
 // only through their own buttons or the program (Escape and the window
 // manager's close do nothing), run FormActivate each time they are shown and
-// FormClose on every close, and keep a request flag so that none of their
-// handlers starts a request while another one waits.
+// FormClose on every close. Their handlers keep the exchange guard's rule
+// themselves: a handler that may send asks Busy() first and is put off or
+// left out while the guard is held, and holds the guard while it runs.
 #include <QDialog>
 
 #include <functional>
+
+#include "link/ExchangeGuard.h"
 
 class TToolDialog : public QDialog {
     Q_OBJECT
@@ -18,25 +21,21 @@ public:
     // A close by the program: the same as CloseForm, refused while a request waits.
     void reject() override;
 
-    // True while one of the window's handlers waits for the selector.
-    bool Busy() const { return m_busy > 0; }
+    // True while the exchange guard is held: a request waits, or a handler
+    // of this window runs.
+    bool Busy() const { return TExchangeGuard::Held(); }
 
     virtual void FormActivate() {}
     virtual void FormClose() {}
 
 protected:
-    // Marks the window busy for its lifetime.
+    // Holds the exchange guard for a handler's lifetime.
     class TBusy {
     public:
-        explicit TBusy(TToolDialog* d) : m_d(d) { ++m_d->m_busy; }
-        ~TBusy() {
-            if (--m_d->m_busy == 0) m_d->Idle();
-        }
-        TBusy(const TBusy&) = delete;
-        TBusy& operator=(const TBusy&) = delete;
+        explicit TBusy(TToolDialog*) {}
 
     private:
-        TToolDialog* m_d;
+        TExchangeGuard::THold m_hold;
     };
 
     // A user's click or choice that comes while a request waits is not lost:
@@ -53,6 +52,5 @@ private:
     void RunDeferred();
 
     bool m_closeAllowed = false;
-    int m_busy = 0;
     std::function<void()> m_deferred;
 };

@@ -1,6 +1,8 @@
 // The service tools of the real program, driven as a technician drives them:
 // coin programming of one channel, a firmware upgrade and an erase, each
 // checked on the screen and in what reached the simulated selector.
+#include <QThread>
+
 #include "ToolsDriver.h"
 
 namespace e2e {
@@ -162,6 +164,9 @@ TEST_F(ToolsSession, FirmwareUpgradeSendsTheFileAndTheSelectorAnswersAgain) {
     user->Key(box, {QStringLiteral("Return")});
     // Success closes the window; a failure would leave it open.
     ASSERT_TRUE(user->WaitGone(kUpgradeTitle, 15000)) << "the transfer did not succeed";
+    // The window's clean-up (a wait, then the port back at 9600 baud) runs
+    // after it has gone; until then the main window takes no clicks.
+    QThread::msleep(1000);
 
     const QStringList during = Frames().mid(framesBefore);
     EXPECT_EQ(FramesWithHeader(during, "255/6").size(), 1) << "no switch to the boot loader";

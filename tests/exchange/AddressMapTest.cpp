@@ -50,6 +50,32 @@ TEST(AddressMap, AddressTextsSizesAndSections) {
     }
 }
 
+TEST(AddressMap, HexPairsOfAnItemText) {
+    const struct {
+        const char* text;
+        int pairs;
+        const char* error; // nullptr: the pairs are taken
+    } rows[] = {
+        {"0100FFFF0000FF05", 8, nullptr},
+        {"0100ffff0000ff05NNNY", 8, nullptr}, // lower case; what follows is not looked at
+        {"0100FFFF0000FF0", 8, "'$0' is not a valid integer value"},
+        {"8101", 8, "'$' is not a valid integer value"},
+        {"0100FFFF0000ZZ05", 8, "'$ZZ' is not a valid integer value"},
+        {"G1", 1, "'$G1' is not a valid integer value"},
+        {"-1", 1, "'$-1' is not a valid integer value"},
+        {"7E", 1, nullptr},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.text);
+        try {
+            CheckHexPairs(QString::fromLatin1(r.text), r.pairs);
+            EXPECT_EQ(r.error, nullptr);
+        } catch (const EConvertError& e) {
+            EXPECT_STREQ(e.what(), r.error ? r.error : "no error");
+        }
+    }
+}
+
 TEST(AddressMap, CommonParameterDigits) {
     const QString p = QStringLiteral("0102030405060708090A0B0C0D0E0F101112") + QString(18, 'N');
     EXPECT_EQ(ParameterDigits(p, 0), "01");

@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include "platform/Errors.core.h"
+#include "exchange/TemplateFill.core.h"
 #include "platform/Messages.h"
 #include "tests/exchange/ExchangeFixture.h"
 #include "widgets/umEdit.h"
@@ -63,6 +64,12 @@ protected:
         answers.Then(ChooserOk());
         m->SpeedButton10Click();
         ASSERT_EQ(MessageScript::Last(), Text(192));
+    }
+    // The selector's channel records on the screen, the only section marked.
+    void ChannelsOfTheSelectorMarked() {
+        for (int n = 1; n <= 16; ++n)
+            m->StringToChannel(quint8(n), Mem(sim, ChannelAddress(n), 16));
+        m->SectionsMask = 0x01;
     }
 };
 
@@ -171,9 +178,7 @@ TEST_F(Files, CancellingTheChooserKeepsTheConfigurationAndClosesTheFile) {
 }
 
 TEST_F(Files, SavedNameAlwaysEndsInXml) {
-    for (int n = 1; n <= 16; ++n)
-        m->StringToChannel(quint8(n), Mem(sim, ChannelAddress(n), 16));
-    m->SectionsMask = 0x01;
+    ChannelsOfTheSelectorMarked();
     const struct {
         const char* typed;
         const char* written;
@@ -187,6 +192,39 @@ TEST_F(Files, SavedNameAlwaysEndsInXml) {
         }
     }
     EXPECT_TRUE(MessageScript::Shown().isEmpty());
+}
+
+// The dialog asked about the name typed; a file of the name actually
+// written is replaced only when the user agrees to the question naming it.
+TEST_F(Files, SaveUnderTheNameWrittenAsksBeforeReplacingIt) {
+    ChannelsOfTheSelectorMarked();
+    const struct {
+        const char* typed;
+        bool exists; // an older file of the written name
+        QMessageBox::StandardButton answer;
+        bool replaced;
+    } cases[] = {{"out.txt", true, QMessageBox::No, false},
+                 {"out.txt", true, QMessageBox::Yes, true},
+                 {"out", true, QMessageBox::Yes, true}, // the dialog asked about out.xml itself
+                 {"new.txt", false, QMessageBox::Yes, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString typed = Path(QString::fromLatin1(c.typed));
+        const QString written = XmlFileNameFor(typed);
+        QFile::remove(written);
+        if (c.exists) WriteAll(written, "older\r\n");
+        const bool asked = c.exists && QByteArray(c.typed).contains('.');
+        MessageScript::Clear();
+        if (asked) MessageScript::Push(c.answer);
+        Save(typed);
+        EXPECT_EQ(MessageScript::Shown(),
+                  asked ? QStringList{QDir::toNativeSeparators(written) + Text(327)} : QStringList{});
+        EXPECT_EQ(ReadAll(written).contains("address=\"0x0600\""), c.replaced);
+        if (!c.replaced) {
+            EXPECT_EQ(ReadAll(written), "older\r\n");
+        }
+        EXPECT_FALSE(QFile::exists(typed) && typed != written);
+    }
 }
 
 TEST_F(Files, SaveWithNothingMarkedShowsAllBuffersEmpty) {
@@ -286,9 +324,7 @@ TEST_F(Files, ThroughAFileToABlankSelector) {
 }
 
 TEST_F(Files, SaveIntoAFolderThatCannotBeWrittenKeepsTheOldFile) {
-    for (int n = 1; n <= 16; ++n)
-        m->StringToChannel(quint8(n), Mem(sim, ChannelAddress(n), 16));
-    m->SectionsMask = 0x01;
+    ChannelsOfTheSelectorMarked();
     QDir(dir.path()).mkdir(QStringLiteral("locked"));
     const QString folder = Path(QStringLiteral("locked"));
     const QString file = folder + QStringLiteral("/old.xml");

@@ -76,6 +76,44 @@ TEST_F(Transfer, UploadWithThePinDialogCancelledChangesNothing) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// An Upload that stopped loads nothing: no section counts as loaded and no
+// block it read is offered, so the Download after it finds every buffer
+// empty and writes nothing. The walk stops at the line records.
+TEST_F(Transfer, DownloadAfterAFailedUploadWritesNothing) {
+    const struct {
+        const char* name;
+        bool pinCancelled; // else the reply of the first line record is lost
+        quint16 lastRead;  // the PIN box comes before the line record's read
+    } cases[] = {{"PinCancelled", true, 0x06F0}, {"ReplyLost", false, 0x0700}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QObject faults;
+        if (c.pinCancelled) {
+            sim.SetMasks(0xFF, 0xFF, quint8(~AreaIoLines), 0xFF);
+            TPasswordDlg::ScriptAnswers({QString()});
+        } else {
+            sim.SetMasks(0xFF, 0xFF, 0xFF, 0xFF);
+            QObject::connect(&sim, &SimSelector::FrameReceived, &faults, [this](const QByteArray& f) {
+                if (IsBlock(f, 2, 0x0700)) sim.InjectFault(SimFault::NoAnswer, false);
+            });
+        }
+        sim.ClearRecords();
+        MessageScript::Clear();
+        answers.Then(ChooserOk());
+        m->SpeedButton10Click();
+        ASSERT_EQ(MessageScript::Shown(), QStringList{Text(125)});
+        EXPECT_EQ(Blocks(2).last().first, c.lastRead);
+        EXPECT_EQ(m->SectionsMask, 0);
+        QObject::disconnect(&sim, nullptr, &faults, nullptr);
+
+        MessageScript::Clear();
+        m->SpeedButton9Click(); // no chooser: an unexpected one fails the test
+        EXPECT_EQ(MessageScript::Shown(), QStringList{Text(29)});
+        EXPECT_TRUE(Blocks(3).isEmpty());
+        EXPECT_EQ(sim.StoreCount(), 0);
+    }
+}
+
 TEST_F(Transfer, DownloadWithNothingMarkedShowsAllBuffersEmpty) {
     m->SectionsMask = 0;
     m->SpeedButton9Click(); // no chooser: an unexpected one fails the test

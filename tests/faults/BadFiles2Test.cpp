@@ -3,11 +3,14 @@
 // statistics workbook and log.txt. Each bad form gives a box that names its
 // file (or the box the operation specifies for a file of the wrong content),
 // never a crash or a hang, leaves the configuration as it was, and leaves no
-// existing file changed or half-written.
+// existing file changed or half-written. An opened file with a value that
+// cannot be taken is refused whole, with that value's error.
+#include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QRegularExpression>
 
 #include "BadFileKinds.h"
 #include "FaultFixture.h"
@@ -16,6 +19,7 @@
 #include "tests/exchange/ExchangeFixture.h"
 #include "tools/DwnlFrm.h"
 #include "tools/FtFrm.h"
+#include "widgets/umEdit.h"
 
 namespace {
 
@@ -146,6 +150,117 @@ TEST_F(OperationFiles, TemporaryFileThatCannotBeWritten) {
             EXPECT_EQ(ReadAll(temporary), QByteArray("an earlier temporary file\r\n"));
         }
     }
+}
+
+// A coin selector XML file of every item of the template, each holding the
+// example memory's bytes, but for the item texts given by address.
+QByteArray WholeFile(const QMap<QByteArray, QByteArray>& texts) {
+    const QByteArray memory = ExampleMemory();
+    const QRegularExpression data(QStringLiteral("address=\"0x([0-9A-F]{4})\" length=\"(\\d+)\""));
+    QByteArray out;
+    for (QByteArray line : Example("template.xml").split('\n')) {
+        const auto m = data.match(QString::fromLatin1(line));
+        if (m.hasMatch()) {
+            const QByteArray address = "0x" + m.captured(1).toLatin1();
+            const int at = m.captured(1).toInt(nullptr, 16) - SimSelector::MemoryStart;
+            const QByteArray text = texts.contains(address)
+                                        ? texts[address]
+                                        : memory.mid(at, m.captured(2).toInt()).toHex().toUpper();
+            line.replace("></Data>", ">" + text + "</Data>");
+        }
+        out += line + '\n';
+    }
+    return out;
+}
+
+// A file with a value that cannot be taken is refused with its error as a
+// whole: nothing of it reaches the image or the screen.
+struct TUnusableValue {
+    const char* name;
+    QMap<QByteArray, QByteArray> texts;
+    const char* error;
+};
+
+void PrintTo(const TUnusableValue& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OpenedValues : public OperationFiles, public ::testing::WithParamInterface<TUnusableValue> {
+protected:
+    void SetUp() override {
+        OperationFiles::SetUp();
+        // Channel rows that differ from every record of the file.
+        for (int n = 1; n <= 16; ++n)
+            m->StringToChannel(quint8(n), QByteArray(12, char(n)) + QByteArray::fromHex("74010101"));
+        rows = ChannelRows();
+    }
+};
+
+TEST_P(OpenedValues, FileIsRefusedWhole) {
+    const TUnusableValue& c = GetParam();
+    const QString chosen = Path(QStringLiteral("values.xml"));
+    WriteAll(chosen, WholeFile(c.texts));
+    const QString stopMode = m->Label[156]->text(), autoprog = m->Label[159]->text();
+    const QString preset = m->ComboBox[65]->currentText();
+    const int presets = m->ComboBox[65]->count();
+    QList<qint64> counters;
+    for (int e = 209; e <= 228; ++e)
+        counters << m->umNumberEdit[size_t(e)]->Value();
+    answers.Then(ChooseFile(chosen));
+    answers.Then(ChooserOk());
+    Click([&] { m->SpeedButton3Click(); });
+
+    EXPECT_EQ(MessageScript::Shown(), QStringList{QString::fromLatin1(c.error)});
+    ExpectConfigurationKept();
+    EXPECT_EQ(m->SectionsMask, 0);
+    EXPECT_EQ(m->Label[156]->text(), stopMode);
+    EXPECT_EQ(m->Label[159]->text(), autoprog);
+    EXPECT_EQ(m->ComboBox[65]->currentText(), preset);
+    EXPECT_EQ(m->ComboBox[65]->count(), presets);
+    for (int e = 209; e <= 228; ++e)
+        EXPECT_EQ(m->umNumberEdit[size_t(e)]->Value(), counters[e - 209]) << e;
+    EXPECT_TRUE(ProgramIdle());
+}
+
+const TUnusableValue UnusableValues[] = {
+    // Counters 19 and 20 short by six digits together: slot 20 has none left.
+    {"CountersShortBySixDigits", {{"0x0836", "01"}, {"0x0839", "0002"}},
+     "'$' is not a valid integer value"},
+    {"CounterNotHex", {{"0x0800", "00000G"}}, "'$00000G' is not a valid integer value"},
+    {"LastChannelNotHex", {{"0x06F0", "47553X4A296406060505040401010101"}},
+     "'$3X' is not a valid integer value"},
+    {"LineRecordShort", {{"0x0738", "8101"}}, "'$' is not a valid integer value"},
+    {"LineRecordNotHex", {{"0x0708", "0100FFFF0000ZZ05"}}, "'$ZZ' is not a valid integer value"},
+    {"ParameterNotHex", {{"0x07B1", "G1"}}, "'$G1' is not a valid integer value"},
+    {"CountryCodesNotHex", {{"0x07B2", "49542E2E2E2E2EZZ"}}, "'$ZZ' is not a valid integer value"},
+    {"ModeByteNotHex", {{"0x0747", "ZZ"}}, "'$ZZ' is not a valid integer value"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, OpenedValues, ::testing::ValuesIn(UnusableValues),
+                         [](const ::testing::TestParamInfo<TUnusableValue>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A counter item one digit short is read as the page reads its holder: the
+// twenty texts joined, six digits a slot, the last slot with the five it
+// has. The file is taken whole.
+TEST_F(OperationFiles, OpenedCounterOneDigitShortIsTaken) {
+    const QString chosen = Path(QStringLiteral("short.xml"));
+    QMap<QByteArray, QByteArray> texts;
+    texts["0x0800"] = "00012";
+    for (int k = 1; k < 20; ++k)
+        texts[MapAddressText(quint16(0x0800 + 3 * k))] = "000000";
+    WriteAll(chosen, WholeFile(texts));
+    answers.Then(ChooseFile(chosen));
+    answers.Then(ChooserOk());
+    Click([&] { m->SpeedButton3Click(); });
+
+    EXPECT_EQ(MessageScript::Shown(), QStringList{});
+    EXPECT_EQ(m->SectionsMask, 0x0F);
+    EXPECT_EQ(m->Edit[13]->text(), QStringLiteral("00012") + QString(114, QLatin1Char('0')));
+    EXPECT_EQ(m->umNumberEdit[209]->Value(), 0x000120);
+    EXPECT_EQ(m->umNumberEdit[228]->Value(), 0);
+    EXPECT_NE(ChannelRows(), rows);
 }
 
 // ------------------------------------------------------------------ File Save

@@ -202,9 +202,10 @@ const Operation Operations[] = {
          if (succeeded) {
              EXPECT_EQ(ChannelRows().first(), t.SimChannel(1));
          } else {
-             // Nothing reaches the configuration.
+             // Nothing reaches the configuration, and no section counts as loaded.
              EXPECT_EQ(ChannelRows(), t.rows);
              EXPECT_EQ(ImageTexts(), t.image);
+             EXPECT_EQ(t.Main()->SectionsMask, 0);
          }
      }},
     {"Download", Block(3, 0x0600, 10, false),

@@ -1,5 +1,6 @@
 // Export to XLS against the in-process simulated selector: the workbook's
 // cells, the serial and product code cells, the file name rules.
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 
@@ -128,6 +129,31 @@ TEST_F(StatisticsExport, FileNameEndings) {
     AnswerSaveDialog(QString());
     m->Button4->click();
     EXPECT_TRUE(NvFrames().isEmpty());
+}
+
+// The dialog asked about the name typed; an older workbook of the name
+// written with ".xls" is replaced only when the user agrees.
+TEST_F(StatisticsExport, WorkbookUnderTheNameWrittenAsksBeforeReplacingIt) {
+    const QString typed = Path("stats.xlsx"), written = Path("stats.xlsx.xls");
+    const QString question = QDir::toNativeSeparators(written) + LoadText(327);
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        SCOPED_TRACE(answer == QMessageBox::Yes ? "Yes" : "No");
+        WriteAll(written, "an older workbook");
+        MessageScript::Clear();
+        MessageScript::Push(answer);
+        ClearRecords();
+        LetBusyIndicationEnd();
+        AnswerSaveDialog(typed);
+        m->Button4->click();
+        EXPECT_EQ(MessageScript::Shown(), QStringList{question});
+        if (answer == QMessageBox::No) {
+            EXPECT_EQ(ReadAll(written), QByteArray("an older workbook"));
+            EXPECT_TRUE(NvFrames().isEmpty()); // nothing asked of the selector either
+        } else {
+            EXPECT_TRUE(ReadWorkbook(ReadAll(written)).Ok);
+        }
+        EXPECT_FALSE(QFile::exists(typed));
+    }
 }
 
 TEST_F(StatisticsExport, TwoExportsHoldTheirOwnCellsOnly) {

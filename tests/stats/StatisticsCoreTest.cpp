@@ -22,6 +22,10 @@ TEST(StatisticsCore, CounterOfSlot) {
     EXPECT_EQ(StatCounterOf(c, 3), 0x012345u);
     EXPECT_EQ(StatCounterOf(c, 4), 0xABCDEFu);
     EXPECT_EQ(StatCounterOf(c, 20), 0u);
+    // A text that ends inside the last slot gives the digits it has there.
+    const QString cut = Counters({}).left(114) + QStringLiteral("012");
+    EXPECT_EQ(StatCounterOf(cut, 20), 0x012u);
+    EXPECT_EQ(StatCountersOf(cut)[19], 0x012u);
 }
 
 TEST(StatisticsCore, CounterThatIsNoNumber) {
@@ -32,7 +36,8 @@ TEST(StatisticsCore, CounterThatIsNoNumber) {
     } rows[] = {
         {QString(), 1, "'$' is not a valid integer value"},
         {Counters({"00010G"}), 1, "'$00010G' is not a valid integer value"},
-        {Counters({}).left(117), 20, "'$000' is not a valid integer value"},
+        {Counters({}).left(114), 20, "'$' is not a valid integer value"},
+        {Counters({}).left(117) + QStringLiteral("G"), 20, "'$000G' is not a valid integer value"},
     };
     for (const auto& r : rows) {
         try {

@@ -1,6 +1,7 @@
 #pragma once
-// The busy indication enables the main window's tool bar and notebook again
-// from the event loop, once no exchange runs any more (TMainFrm::BusyEnd). A
+// The busy indication enables the main window's tool bar and notebook again,
+// and the exchange guard lets the user's input through again, from the event
+// loop once no exchange runs any more (TMainFrm::BusyEnd, TExchangeGuard). A
 // user's click always comes through the event loop, after that step; a test
 // that clicks those controls or checks them right after an exchange, without
 // running the event loop, lets the step run first with this.
@@ -11,9 +12,11 @@
 #include <QWidget>
 
 #include "editor/MainFrm.h"
+#include "link/ExchangeGuard.h"
 #include "platform/Globals.core.h"
 
 inline void LetBusyIndicationEnd() {
+    QCoreApplication::sendPostedEvents(TExchangeGuard::Instance(), QEvent::MetaCall);
     if (!MainFrm) return;
     if (QObject* step = MainFrm->findChild<QObject*>(QStringLiteral("BusyIdle"),
                                                      Qt::FindDirectChildrenOnly))
