@@ -2,6 +2,9 @@
 // the link, the password dialog and the error boxes.
 #include <gtest/gtest.h>
 
+#include <QList>
+#include <QStringList>
+
 #include <deque>
 #include <utility>
 
