@@ -18,7 +18,6 @@
 #include "link/ccTfrm.h"
 #include "platform/ComPort.h"
 #include "platform/Messages.h"
-#include "tools/DwnlFrm.h"
 #include "widgets/ResourceLocalizer.core.h"
 
 namespace {
@@ -84,9 +83,8 @@ void TMainFrm::SpeedButton11Click() {
     if (!ScanComPorts()) {
         if (FindMonitorMode()) {
             if (MessageDlg(LoadText(98), TMsgDlgType::Confirmation, TMsgButtons::YesNo) ==
-                QMessageBox::Yes) {
-                if (DwnlFrm) DwnlFrm->exec();
-            }
+                QMessageBox::Yes)
+                SpeedButton2Click(); // the firmware upgrade, as the tool bar opens it
         } else {
             ErrorBox(LoadText(LinkText::SelectorNotFound));
         }
