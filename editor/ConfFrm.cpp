@@ -6,9 +6,11 @@
 #include <QPushButton>
 #include <QShowEvent>
 
+#include "editor/Globals.h"
 #include "editor/Layout.h"
 #include "editor/MainFrm.h"
 #include "editor/Presets.core.h"
+#include "editor/Settings.core.h"
 #include "platform/Application.h"
 #include "platform/Messages.h"
 #include "widgets/ResourceLocalizer.core.h"
@@ -49,12 +51,14 @@ void TConfFrm::Button1Click() {
     if (MainFrm && MainFrm->ComboBox[65])
         for (int i = 0; i < MainFrm->ComboBox[65]->count(); ++i)
             items << MainFrm->ComboBox[65]->itemText(i);
-    switch (PresetNameRefusal(Edit1->text(), items)) {
+    const int refusal = PresetNameRefusal(Edit1->text(), items, TSettingsFile(SettingsPath));
+    switch (refusal) {
     case 279:
         MessageDlg(LoadText(279), TMsgDlgType::Information, TMsgButtons::OK);
         return;
     case 278:
-        MessageDlg(LoadText(278), TMsgDlgType::Error, TMsgButtons::OK);
+    case 328:
+        MessageDlg(LoadText(refusal), TMsgDlgType::Error, TMsgButtons::OK);
         return;
     default:
         accept();

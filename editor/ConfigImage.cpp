@@ -292,12 +292,9 @@ void TMainFrm::ImageToScreen() {
         label(c.timeOnUnit)->setVisible(on);
         anyOn = anyOn || on;
         if (c.timeOff) {
-            // A value line shows its value edit in the Time Off column.
-            const bool valueLine =
-                c.valueEdit && OutputFieldOf(FunctionCode(r)) == OutputField::Value;
-            spin(c.timeOff)->setVisible(off && !valueLine);
-            label(c.timeOffUnit)->setVisible(off && !valueLine);
-            anyOff = anyOff || (off && !valueLine);
+            spin(c.timeOff)->setVisible(off);
+            label(c.timeOffUnit)->setVisible(off);
+            anyOff = anyOff || off;
         }
     }
     label(97)->setVisible(anyOn);

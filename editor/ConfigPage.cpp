@@ -30,6 +30,7 @@ constexpr int kFunctionX = 4, kCaptionX = 28, kLevelX = 98, kImpulseX = 122;
 constexpr int kTimeOnX = 148, kTimeOffX = 222, kTimeEditW = 50, kUnitW = 20;
 constexpr int kHighPanelX = 298, kLowPanelX = 410, kBoxPitch = 13;
 constexpr int kNoteX = 520;
+constexpr int kValueX = kHighPanelX, kValueEditW = 44, kChannelsX = kValueX + kValueEditW + 4;
 constexpr int kWarningW = kTimeOffX + kTimeEditW - kTimeOnX; // runs into the unused Time Off column
 constexpr int kRowY = 44, kRowPitch = 25, kRowH = 22;
 
@@ -62,11 +63,24 @@ protected:
 
 // Layout captions of the parameter edits (init_language sets the localized ones).
 const char* ParameterCaption(int k) {
-    static const char* const captions[ParameterCount] = {
-        "Credit",    "Bonus 1 level", "Bonus 1 value", "Bonus 2 level",
-        "Bonus 2 value", "Bonus time", "Rest time",   "Time",
-        "Time out warning", "Time multiplyer", "", "Input value multiplier",
-        "Multiprice mode", "", "", "", "Time", ""};
+    static const char* const captions[ParameterCount] = {"Credit",
+                                                         "Bonus 1 level",
+                                                         "Bonus 1 value",
+                                                         "Bonus 2 level",
+                                                         "Bonus 2 value",
+                                                         "Bonus time",
+                                                         "Rest time",
+                                                         "Time",
+                                                         "Time out warning",
+                                                         "Time multiplyer",
+                                                         "",
+                                                         "Input value multiplier",
+                                                         "Multiprice mode",
+                                                         "",
+                                                         "",
+                                                         "",
+                                                         "Time",
+                                                         ""};
     return k >= 0 && k < ParameterCount ? captions[k] : "";
 }
 
@@ -143,7 +157,7 @@ void TMainFrm::BuildConfigurationPage(QWidget* page) {
     CheckBox[163] = CheckBox163;
     Button18 = Place<TMultiLineButton>(page, "Button18", 384, 6, 172, 46);
     Button18->setText(QStringLiteral("Set as standard configuration"));
-    Button18->hide(); // shown while "Edit" is ticked
+    Button18->hide();                            // shown while "Edit" is ticked
     Button18->setProperty("wrapsCaption", true); // its caption wraps over lines
     connect(CheckBox163, &QCheckBox::clicked, this, Guarded([this] { CheckBox163Click(); }));
 
@@ -154,12 +168,12 @@ void TMainFrm::BuildConfigurationPage(QWidget* page) {
     // to the note: they show the path of the line through what it uses.
     for (int line = 1; line <= 8; ++line) {
         const int y = kRowY + kRowPitch * (line - 1);
-        const int spans[3][2] = {{kLevelX - 4, kTimeOnX}, {kTimeOnX, kHighPanelX},
-                                 {kHighPanelX, kNoteX - 4}};
+        const int spans[3][2] = {
+            {kLevelX - 4, kTimeOnX}, {kTimeOnX, kHighPanelX}, {kHighPanelX, kNoteX - 4}};
         for (int s = 0; s < 3; ++s) {
             const int n = 3 * (line - 1) + s + 1;
-            TLine* l = PlaceN<TLine>(io, "Line", n, spans[s][0], y, spans[s][1] - spans[s][0],
-                                     kRowH);
+            TLine* l =
+                PlaceN<TLine>(io, "Line", n, spans[s][0], y, spans[s][1] - spans[s][0], kRowH);
             l->SetDirection(drLeftRight);
             l->SetLineColor(QColor::fromRgb(kNavy));
             l->SetLineWidth(2);
@@ -169,10 +183,12 @@ void TMainFrm::BuildConfigurationPage(QWidget* page) {
     }
 
     label(io, 97, kTimeOnX, 12, 70, "Time On")->setFixedHeight(16);
-    label(io, 98, kTimeOffX, 12, 70, "Time Off")->setFixedHeight(16);
-    label(io, 89, kTimeOffX, 28, 60, "Value")->hide();
-    Label[89]->setFixedHeight(14);
-    label(io, 104, kHighPanelX, 12, 100, "Channels")->setFixedHeight(16);
+    label(io, 98, kTimeOffX, 12, kValueX - kTimeOffX, "Time Off")->setFixedHeight(16);
+    // The value edits stand behind the Time Off column, where the channel
+    // boxes of the other lines are: a value line has both time edits.
+    label(io, 89, kValueX, 12, kChannelsX - kValueX, "Value")->hide();
+    Label[89]->setFixedHeight(16);
+    label(io, 104, kChannelsX, 12, kLowPanelX - kChannelsX, "Channels")->setFixedHeight(16);
     label(io, 91, kLowPanelX, 12, 100, "Directions")->setFixedHeight(16);
     Label[91]->hide();
     // Channel numbers over their boxes: 16 and 12 over the panel of channels
@@ -209,14 +225,14 @@ void TMainFrm::BuildConfigurationPage(QWidget* page) {
             label(io, c.timeOffUnit, kTimeOffX + kTimeEditW + 2, y + 1, kUnitW, "ms")
                 ->setAutoFillBackground(true);
         }
-        if (c.valueEdit) spin(io, c.valueEdit, kTimeOffX, y, kTimeEditW, 0, 255);
+        if (c.valueEdit) spin(io, c.valueEdit, kValueX, y, kValueEditW, 0, 255);
         if (c.firstBox) {
             // Two panels of eight boxes, the highest channel on the left.
             for (const auto& [panelNo, px, first] :
                  {std::tuple{c.highPanel, kHighPanelX, c.firstBox + 8},
                   std::tuple{c.lowPanel, kLowPanelX, c.firstBox}}) {
-                QFrame* p = PlaceN<QFrame>(io, "Panel", panelNo, px - 2, y, 8 * kBoxPitch + 4,
-                                           kRowH);
+                QFrame* p =
+                    PlaceN<QFrame>(io, "Panel", panelNo, px - 2, y, 8 * kBoxPitch + 4, kRowH);
                 p->setFrameShape(QFrame::NoFrame);
                 p->setAutoFillBackground(true);
                 Panel[size_t(panelNo)] = p;
@@ -248,9 +264,12 @@ void TMainFrm::BuildConfigurationPage(QWidget* page) {
         if (p.unit) label(parent, p.unit, x + kParamLabelW + kParamSpinW + 2, y + 1, 8, "s");
     };
     for (const ParameterControl& p : ParameterControlTable) {
-        if (p.k <= 4) paramRow(common, p, 6, 18 + 27 * p.k);
-        else if (p.k == 5 || p.k == 6) paramRow(common, p, 6 + kColumn, 18 + 27 * (p.k - 5));
-        else if (p.k == ParamTimeoutWarning) paramRow(common, p, 6 + kColumn, 18 + 27 * 2);
+        if (p.k <= 4)
+            paramRow(common, p, 6, 18 + 27 * p.k);
+        else if (p.k == 5 || p.k == 6)
+            paramRow(common, p, 6 + kColumn, 18 + 27 * (p.k - 5));
+        else if (p.k == ParamTimeoutWarning)
+            paramRow(common, p, 6 + kColumn, 18 + 27 * 2);
     }
     label(common, 88, 6 + kColumn, 18 + 27 * 3 + 1, kParamLabelW, "Time multiplyer");
     spin(common, 10, 6 + kColumn + kParamLabelW, 18 + 27 * 3, kParamSpinW, 1, 127)->SetValue(1);

@@ -6,6 +6,7 @@
 #include "editor/Settings.core.h"
 #include "platform/Errors.core.h"
 #include "platform/FileWriter.core.h"
+#include "platform/IniFile.core.h"
 
 const QString CustomPresetName = QStringLiteral("Custom");
 
@@ -28,16 +29,20 @@ int IdentifyPresetIndex(const TSettingsFile& settings, const QStringList& items,
     return -1;
 }
 
-int PresetNameRefusal(const QString& name, const QStringList& items) {
+int PresetNameRefusal(const QString& name, const QStringList& items,
+                      const TSettingsFile& settings) {
     if (name.isEmpty()) return 279;
     const QString upper = name.toUpper();
     for (const QString& item : items)
-        if (item.toUpper() == upper) return 278;
+        if (item.toUpper() == upper || SameIniName(item, name)) return 278;
+    if (!IsWritableIniName(name, false) || !IsWritableIniName(name, true) ||
+        settings.IsCatalogSection(name))
+        return 328;
     return 0;
 }
 
-void SavePresetToFile(const QString& settingsPath, const QString& name,
-                      const TLineRecords& records, const QString& commonParameters) {
+void SavePresetToFile(const QString& settingsPath, const QString& name, const TLineRecords& records,
+                      const QString& commonParameters) {
     QFile original(settingsPath);
     if (!original.exists() || !original.open(QIODevice::ReadOnly))
         throw EFileError(QStringLiteral("File not found"), settingsPath);
@@ -51,6 +56,7 @@ void SavePresetToFile(const QString& settingsPath, const QString& name,
     WriteWholeFile(copyPath, before);
     TSettingsFile(copyPath).SavePreset(name, records, commonParameters);
     QFile copy(copyPath);
-    if (!copy.open(QIODevice::ReadOnly)) throw EFileError(QStringLiteral("Write error"), settingsPath);
+    if (!copy.open(QIODevice::ReadOnly))
+        throw EFileError(QStringLiteral("Write error"), settingsPath);
     WriteWholeFile(settingsPath, copy.readAll());
 }

@@ -21,10 +21,14 @@ bool IsSorterLine(const QString& record);
 int IdentifyPresetIndex(const TSettingsFile& settings, const QStringList& items,
                         const TLineRecords& records);
 
-// Check of the "New configuration" name against the preset list: 0 when it
-// may be used, 279 "Type name first" when it is empty, 278 "Name is already
-// used" when its upper-case form equals that of an item.
-int PresetNameRefusal(const QString& name, const QStringList& items);
+// Check of the "New configuration" name against the preset list and the
+// settings file: 0 when it may be used, 279 "Type name first" when it is
+// empty, 278 "Name is already used" when its upper-case form equals that of
+// an item or it names the same section as an item (" Plain " and "Plain"),
+// 328 when the settings file cannot take a preset of that name: a name it
+// cannot hold as a key and a section, or the name of a catalog section.
+int PresetNameRefusal(const QString& name, const QStringList& items,
+                      const TSettingsFile& settings);
 
 // Saves a new preset: seven empty lines (CR LF) appended, then
 // "Configurations" name=1 and the preset's section with the first 16

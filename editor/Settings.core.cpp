@@ -134,6 +134,24 @@ QString TSettingsFile::PresetParameters(const QString& name) const {
     return joined;
 }
 
+bool TSettingsFile::IsCatalogSection(const QString& name) const {
+    static const char* const fixed[] = {
+        "SETTINGS",      "SUPPORTED TYPES",  "Configurations",    "Separators", "Displays",
+        "Country Codes", "Dip switch modes", "Statistic options", "Warnings",   "COIN PROG"};
+    auto listed = [&name](const QStringList& names) {
+        for (const QString& n : names)
+            if (SameIniName(n, name)) return true;
+        return false;
+    };
+    for (const char* f : fixed)
+        if (SameIniName(QString::fromLatin1(f), name)) return true;
+    const QString n = IniName(name);
+    if (n.size() == 6 && n.startsWith(QStringLiteral("BASE_"), Qt::CaseInsensitive)) return true;
+    if (listed(SeparatorNames()) || listed(DisplayTypes())) return true;
+    const TIniFile ini(m_path);
+    return ini.SectionExists(name) && !listed(PresetNames());
+}
+
 QStringList TSettingsFile::SeparatorNames() const {
     return KeyList(QStringLiteral("Separators"));
 }

@@ -52,6 +52,14 @@ public:
     // The 18 parameter texts (default "00" each) joined as they stand.
     QString PresetParameters(const QString& name) const;
 
+    // True when a section of this name is read as something else than a
+    // configuration preset: a fixed section ("SETTINGS", the name lists,
+    // "COIN PROG", "BASE_" and one character), the section of a separator
+    // preset or a display type, or any other section of the file that is
+    // not a preset of [Configurations]. Names are compared as the file
+    // compares them (SameIniName).
+    bool IsCatalogSection(const QString& name) const;
+
     // [Separators] and the separator preset sections.
     QStringList SeparatorNames() const;
     QString SeparatorSorterNum(const QString& name) const; // default "08", unchanged

@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/IniFile.core.h"
+
 using TExceptionReporter = void (*)(const std::exception& e);
 
 // Installs the reporter (nullptr: the standard one, which writes the text to
@@ -18,11 +20,14 @@ void ReportException(const std::exception& e) noexcept;
 
 // Wraps a handler: the call operator takes only the arguments the handler
 // takes, so Qt drops extra signal arguments as it does for a plain lambda.
+// Each call is one action: the settings files it reads are read once
+// (TIniReadScope).
 template <class F> struct TGuardedHandler {
     F handler;
     template <class... A>
     auto operator()(A&&... args) -> decltype(this->handler(std::forward<A>(args)...), void()) {
         try {
+            const TIniReadScope reading;
             handler(std::forward<A>(args)...);
         } catch (const std::exception& e) {
             ReportException(e);

@@ -1,6 +1,15 @@
 #include "platform/IniFile.core.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <atomic>
+#include <memory>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 #include "platform/Errors.core.h"
 #include "platform/FileWriter.core.h"
@@ -26,6 +35,10 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
+bool isBlank(QChar c) {
+    return c == u' ' || c == u'\t';
+}
+
 QString decode(const QByteArray& bytes) {
     // Texts written by this program are UTF-8; bytes that are no valid UTF-8
     // (files from elsewhere) are taken one byte per character.
@@ -35,13 +48,14 @@ QString decode(const QByteArray& bytes) {
     return text;
 }
 
-QByteArray trimmed(const QByteArray& bytes) {
-    qsizetype b = 0, e = bytes.size();
-    while (b < e && isBlank(bytes[b]))
+// The text without the blanks (spaces and tabs) in front and behind.
+template <class Text> Text trimmed(const Text& text) {
+    qsizetype b = 0, e = text.size();
+    while (b < e && isBlank(text[b]))
         ++b;
-    while (e > b && isBlank(bytes[e - 1]))
+    while (e > b && isBlank(text[e - 1]))
         --e;
-    return bytes.mid(b, e - b);
+    return text.mid(b, e - b);
 }
 
 bool sameName(const QString& a, const QString& b) {
@@ -54,6 +68,7 @@ public:
         RefuseIrregularFile(fileName); // a FIFO or a device would block or never end
         QFile file(fileName);
         if (file.open(QIODevice::ReadOnly)) parse(file.readAll());
+        ++parseCount;
     }
 
     QByteArray bytes() const {
@@ -64,22 +79,26 @@ public:
     }
 
     // Index of the first line of the given section's header, -1 when absent.
+    // The names asked for are taken as the file holds names (IniName); the
+    // names of the lines are held that way already. Lookups go through an
+    // index of the lines built on the first one, keyed by the case-folded
+    // names, so a lookup does not walk the file.
     int findSection(const QString& section) const {
-        for (int i = 0; i < lines.size(); ++i)
-            if (lines[i].kind == LineKind::Section && sameName(lines[i].name, section)) return i;
-        return -1;
-    }
-
-    bool inSection(const Line& l, const QString& section) const {
-        return l.section >= 0 && sameName(lines[l.section].name, section);
+        return index().sectionFirst.value(fold(IniName(section)), -1);
     }
 
     int findKey(const QString& section, const QString& key) const {
-        for (int i = 0; i < lines.size(); ++i)
-            if (lines[i].kind == LineKind::Key && sameName(lines[i].name, key) &&
-                inSection(lines[i], section))
-                return i;
-        return -1;
+        return index().keyFirst.value(keyOf(IniName(section), IniName(key)), -1);
+    }
+
+    // The key lines of the section (all headers of that name) in file order.
+    QList<int> sectionKeys(const QString& section) const {
+        return index().sectionKeys.value(fold(IniName(section)));
+    }
+
+    static QString fold(const QString& name) { return name.toCaseFolded(); }
+    static QString keyOf(const QString& section, const QString& key) {
+        return fold(section) + QChar(u'\n') + fold(key);
     }
 
     QString value(int index) const {
@@ -133,8 +152,37 @@ public:
     }
 
     QList<Line> lines;
+    static inline std::atomic<int> parseCount{0};
 
 private:
+    struct Index {
+        QHash<QString, int> sectionFirst;       // first header of a name
+        QHash<QString, QList<int>> sectionKeys; // key lines under the name
+        QHash<QString, int> keyFirst;           // first key line of section + key
+    };
+    mutable std::unique_ptr<Index> m_index;
+
+    const Index& index() const {
+        if (m_index) return *m_index;
+        auto idx = std::make_unique<Index>();
+        QList<QString> folded(lines.size());
+        for (int i = 0; i < lines.size(); ++i)
+            if (lines[i].kind == LineKind::Section) folded[i] = fold(lines[i].name);
+        for (int i = 0; i < lines.size(); ++i) {
+            const Line& l = lines[i];
+            if (l.kind == LineKind::Section) {
+                if (!idx->sectionFirst.contains(folded[i])) idx->sectionFirst.insert(folded[i], i);
+            } else if (l.kind == LineKind::Key && l.section >= 0) {
+                const QString& sec = folded[l.section];
+                idx->sectionKeys[sec].append(i);
+                const QString k = sec + QChar(u'\n') + fold(l.name);
+                if (!idx->keyFirst.contains(k)) idx->keyFirst.insert(k, i);
+            }
+        }
+        m_index = std::move(idx);
+        return *m_index;
+    }
+
     void parse(const QByteArray& data) {
         qsizetype pos = 0;
         while (pos < data.size()) {
@@ -149,6 +197,7 @@ private:
     }
 
     void reparse() {
+        m_index.reset();
         int current = -1;
         for (int i = 0; i < lines.size(); ++i) {
             Line& l = lines[i];
@@ -187,23 +236,94 @@ private:
     }
 };
 
-void checkName(const QString& what, const QString& name, const QString& forbidden) {
-    if (name.trimmed().isEmpty())
+// What identifies one state of a file on disk: an atomic replace gives a new
+// file (inode), an edit in place a new modification time or size.
+struct Stamp {
+    bool exists = false;
+    qint64 size = 0, modified = 0, changed = 0;
+    quint64 inode = 0, device = 0;
+    bool operator==(const Stamp&) const = default;
+};
+
+Stamp stampOf(const QString& fileName) {
+    Stamp st;
+#ifdef Q_OS_UNIX
+    struct stat sb;
+    if (::stat(QFile::encodeName(fileName).constData(), &sb) != 0) return st;
+    st.exists = true;
+    st.size = qint64(sb.st_size);
+    st.modified = qint64(sb.st_mtim.tv_sec) * 1000000000 + sb.st_mtim.tv_nsec;
+    st.changed = qint64(sb.st_ctim.tv_sec) * 1000000000 + sb.st_ctim.tv_nsec;
+    st.inode = quint64(sb.st_ino);
+    st.device = quint64(sb.st_dev);
+#else
+    const QFileInfo info(fileName);
+    if (!info.exists()) return st;
+    st.exists = true;
+    st.size = info.size();
+    st.modified = info.lastModified().toMSecsSinceEpoch();
+    st.changed = info.metadataChangeTime().toMSecsSinceEpoch();
+#endif
+    return st;
+}
+
+// The files read during the action that runs now (while a TIniReadScope
+// lives): each is parsed once and its lookups answered from that reading as
+// long as the file on disk is the one read. Outside any action every read
+// parses the file anew.
+struct ReadCache {
+    int depth = 0;
+    QHash<QString, std::pair<Stamp, std::shared_ptr<const Document>>> files;
+};
+thread_local ReadCache cache;
+
+std::shared_ptr<const Document> reading(const QString& fileName) {
+    if (cache.depth == 0) return std::make_shared<const Document>(fileName);
+    const Stamp st = stampOf(fileName);
+    auto it = cache.files.constFind(fileName);
+    if (it != cache.files.constEnd() && it->first == st) return it->second;
+    auto doc = std::make_shared<const Document>(fileName);
+    cache.files.insert(fileName, {st, doc});
+    return doc;
+}
+
+void forget(const QString& fileName) {
+    cache.files.remove(fileName);
+}
+
+void checkName(const QString& what, const QString& name, bool section) {
+    if (IniName(name).isEmpty())
         throw EFileError(QStringLiteral("The %1 name of a settings entry is empty").arg(what));
-    for (QChar c : forbidden + QStringLiteral("\r\n"))
-        if (name.contains(c))
-            throw EFileError(
-                QStringLiteral("The %1 name \"%2\" cannot be written to a settings file")
-                    .arg(what, name));
+    if (!IsWritableIniName(name, section))
+        throw EFileError(QStringLiteral("The %1 name \"%2\" cannot be written to a settings file")
+                             .arg(what, name));
 }
 
 // The whole file is written anew: either it is replaced completely or it
 // stays as it was and the file error, naming the file, is raised.
 void save(const QString& fileName, const Document& doc) {
+    forget(fileName);
     WriteWholeFile(fileName, doc.bytes());
 }
 
 } // namespace
+
+QString IniName(const QString& name) {
+    return trimmed(name);
+}
+
+bool SameIniName(const QString& a, const QString& b) {
+    return sameName(IniName(a), IniName(b));
+}
+
+bool IsWritableIniName(const QString& name, bool section) {
+    const QString n = IniName(name);
+    if (n.isEmpty() || n.contains(u'\r') || n.contains(u'\n')) return false;
+    if (section) return !n.contains(u']');
+    // A key line that opens with ';' is a comment and one that opens with '['
+    // a section header: such a name would not read back.
+    return !n.contains(u'=') && !n.startsWith(u';') && !n.startsWith(u'[');
+}
 
 QByteArray DropEnclosingQuotes(const QByteArray& value) {
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
@@ -215,9 +335,9 @@ QByteArray DropEnclosingQuotes(const QByteArray& value) {
 TIniFile::TIniFile(const QString& fileName) : m_fileName(fileName) {}
 
 QString TIniFile::ReadString(const QString& section, const QString& key, const QString& def) const {
-    Document doc(m_fileName);
-    const int i = doc.findKey(section, key);
-    return i < 0 ? def : doc.value(i);
+    const auto doc = reading(m_fileName);
+    const int i = doc->findKey(section, key);
+    return i < 0 ? def : doc->value(i);
 }
 
 int TIniFile::ReadInteger(const QString& section, const QString& key, int def) const {
@@ -246,8 +366,8 @@ namespace {
 // Replaces the value in place or adds the key at the end of its section (or
 // the section at the end of the file).
 void setValue(Document& doc, const QString& section, const QString& key, const QString& value) {
-    checkName(QStringLiteral("section"), section, QStringLiteral("]"));
-    checkName(QStringLiteral("key"), key, QStringLiteral("="));
+    checkName(QStringLiteral("section"), section, true);
+    checkName(QStringLiteral("key"), key, false);
     if (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r')))
         throw EFileError(QStringLiteral("The value of \"%1\" holds a line break and cannot be "
                                         "written to a settings file")
@@ -266,14 +386,14 @@ void setValue(Document& doc, const QString& section, const QString& key, const Q
             l.raw = l.raw.left(start) + v + l.raw.mid(l.contentEnd);
         }
     } else {
-        const QByteArray line = key.trimmed().toUtf8() + '=' + v;
+        const QByteArray line = IniName(key).toUtf8() + '=' + v;
         const int header = doc.findSection(section);
         doc.terminateLastLine();
         if (header >= 0) {
             doc.insertLine(doc.sectionInsertPoint(header), line);
         } else {
             const int n = doc.lines.size();
-            doc.insertLine(n, '[' + section.trimmed().toUtf8() + ']');
+            doc.insertLine(n, '[' + IniName(section).toUtf8() + ']');
             doc.insertLine(n + 1, line);
         }
     }
@@ -297,37 +417,49 @@ void TIniFile::WriteInteger(const QString& section, const QString& key, int valu
 }
 
 QStringList TIniFile::ReadSection(const QString& section) const {
-    Document doc(m_fileName);
+    const auto doc = reading(m_fileName);
     QStringList keys;
-    for (const Line& l : doc.lines) {
-        if (l.kind != LineKind::Key || !doc.inSection(l, section)) continue;
-        bool seen = false;
-        for (const QString& k : keys)
-            seen = seen || sameName(k, l.name);
-        if (!seen) keys.append(l.name);
+    QSet<QString> seen;
+    for (int i : doc->sectionKeys(section)) {
+        const QString& name = doc->lines[i].name;
+        if (!seen.contains(Document::fold(name))) {
+            seen.insert(Document::fold(name));
+            keys.append(name);
+        }
     }
     return keys;
 }
 
 QStringList TIniFile::ReadSections() const {
-    Document doc(m_fileName);
+    const auto doc = reading(m_fileName);
     QStringList names;
-    for (const Line& l : doc.lines) {
-        if (l.kind != LineKind::Section) continue;
-        bool seen = false;
-        for (const QString& k : names)
-            seen = seen || sameName(k, l.name);
-        if (!seen) names.append(l.name);
+    QSet<QString> seen;
+    for (const Line& l : doc->lines) {
+        if (l.kind != LineKind::Section || seen.contains(Document::fold(l.name))) continue;
+        seen.insert(Document::fold(l.name));
+        names.append(l.name);
     }
     return names;
 }
 
 bool TIniFile::SectionExists(const QString& section) const {
-    return Document(m_fileName).findSection(section) >= 0;
+    return reading(m_fileName)->findSection(section) >= 0;
 }
 
 bool TIniFile::ValueExists(const QString& section, const QString& key) const {
-    return Document(m_fileName).findKey(section, key) >= 0;
+    return reading(m_fileName)->findKey(section, key) >= 0;
+}
+
+TIniReadScope::TIniReadScope() {
+    ++cache.depth;
+}
+
+TIniReadScope::~TIniReadScope() {
+    if (--cache.depth == 0) cache.files.clear();
+}
+
+int TIniReadScope::ParseCount() {
+    return Document::parseCount.load();
 }
 
 void TIniFile::EraseSection(const QString& section) {

@@ -10,8 +10,35 @@
 // ("COM9" and 'COM9' read COM9); every other byte stays as it is.
 QByteArray DropEnclosingQuotes(const QByteArray& value);
 
+// A section or key name as the file holds it and as every lookup and write
+// takes it: blanks (spaces and tabs) in front and behind are no part of it.
+QString IniName(const QString& name);
+// True when both names stand for the same section or key: the same IniName
+// without regard to case.
+bool SameIniName(const QString& a, const QString& b);
+// True when a write under the name puts it into the file so that it reads
+// back as that name: not empty, no line break, no ']' in a section name; a
+// key name holds no '=' and does not open with ';' (a comment) or '['.
+bool IsWritableIniName(const QString& name, bool section);
+
 struct TIniEntry {
     QString Section, Key, Value;
+};
+
+// One action of the program (a handler, the start-up): while a scope lives,
+// each settings file is read and parsed once and the lookups of every
+// TIniFile on it are answered from that reading, as long as the file on disk
+// stays the one read (same file, size and times); a write through TIniFile
+// reads it anew. Scopes nest; the readings are dropped when the outermost
+// ends. Without a scope every lookup reads the file.
+class TIniReadScope {
+public:
+    TIniReadScope();
+    ~TIniReadScope();
+    TIniReadScope(const TIniReadScope&) = delete;
+    TIniReadScope& operator=(const TIniReadScope&) = delete;
+    // How many times a settings file has been read and parsed (for measuring).
+    static int ParseCount();
 };
 
 // A file that exists but is no regular file (a FIFO, a device) is refused:

@@ -55,7 +55,7 @@ TEST_F(ConfigPage, StepsOfTheTimeEdits) {
     digits.replace(18, 2, QStringLiteral("0A")); // Time multiplyer 10
     SetImage(lines, Params(digits));
     m->ImageToScreen();
-    EXPECT_EQ(Spin(19)->Value(), 5);  // Time On byte 0 shows one step
+    EXPECT_EQ(Spin(19)->Value(), 5); // Time On byte 0 shows one step
     EXPECT_EQ(Spin(20)->Increment(), 10);
     EXPECT_EQ(Spin(20)->Value(), 320); // 0x20 steps of 10
     EXPECT_EQ(Spin(20)->MaxValue(), 65535);
@@ -193,6 +193,33 @@ TEST_F(ConfigPage, VisibilityFollowsTheFlags) {
     EXPECT_TRUE(m->SpeedButton[19]->isHidden()); // In 2/Out 7 free
 }
 
+// A value line shows its Time Off edit by flag 18 like every other line, and
+// its value edit beside it: neither covers the other.
+TEST_F(ConfigPage, ValueLinesShowTimeOffBesideTheValue) {
+    auto lines = FreeLines();
+    lines[0] = QStringLiteral("050501FFFFFF0A0AYYNN");
+    lines[1] = QStringLiteral("060002FFFFFF1414YYNN");
+    lines[2] = QStringLiteral("050003FFFFFF1414YNNN"); // no Time Off by its flag
+    SetImage(lines, Params(DefaultDigits()));
+    m->ImageToScreen();
+    const struct {
+        int timeOff, unit, value;
+        bool shown;
+    } cases[] = {{27, 125, 41, true}, {28, 124, 42, true}, {29, 123, 43, false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(Spin(c.timeOff)->isHidden(), !c.shown) << c.timeOff;
+        EXPECT_EQ(Lbl(c.unit)->isHidden(), !c.shown) << c.unit;
+        EXPECT_FALSE(Spin(c.value)->isHidden()) << c.value;
+        EXPECT_FALSE(Spin(c.timeOff)->geometry().intersects(Spin(c.value)->geometry()));
+        EXPECT_FALSE(Lbl(c.unit)->geometry().intersects(Spin(c.value)->geometry()));
+    }
+    EXPECT_EQ(Spin(27)->Value(), 50); // 0x0A steps of 5
+    EXPECT_FALSE(Lbl(98)->isHidden());
+    EXPECT_FALSE(Lbl(89)->isHidden());
+    for (int header : {97, 98, 104})
+        EXPECT_FALSE(Lbl(89)->geometry().intersects(Lbl(header)->geometry())) << header;
+}
+
 TEST_F(ConfigPage, InputLinesGlyphsAndImpulseCounts) {
     struct Case {
         const char* rec;
@@ -266,9 +293,8 @@ TEST_F(ConfigPage, TimeoutCheckCorrectsUntilNothingIsLeft) {
     SetImage(lines, Params(digits));
     MessageScript::Clear();
     m->ImageToScreen();
-    EXPECT_EQ(MessageScript::Shown(),
-              (QStringList{"Timeout warning is bigger than timer value",
-                           "Timeout warning is bigger than timer value"}));
+    EXPECT_EQ(MessageScript::Shown(), (QStringList{"Timeout warning is bigger than timer value",
+                                                   "Timeout warning is bigger than timer value"}));
     EXPECT_EQ(Spin(9)->Value(), 10);
     // Hidden warning: no check at all.
     SetImage(lines, Params(digits, QString(8, 'Y') + 'N' + QString(9, 'Y')));
@@ -286,7 +312,7 @@ TEST_F(ConfigPage, MatchingFindsTheFunctionOfEachLine) {
           "dip switches=00\r\n[B]\r\nNote=Function B\r\nBonus1lev=FFY\r\ndip switches=0102\r\n");
     FillLists();
     auto lines = FreeLines();
-    lines[0] = QStringLiteral("0183050000000000");   // V3 of 0104: A, the earlier entry
+    lines[0] = QStringLiteral("0183050000000000");     // V3 of 0104: A, the earlier entry
     lines[1] = QStringLiteral("0185FFFFFFFFFFFFYYYY"); // no match
     lines[2] = QStringLiteral("0103100000000000");
     lines[4] = QStringLiteral("0786BFFFFFFF0000");
@@ -301,9 +327,9 @@ TEST_F(ConfigPage, MatchingFindsTheFunctionOfEachLine) {
     EXPECT_EQ(Combo(107)->currentIndex(), -1); // Input 1 matched "Free" of OUTPUTS
     EXPECT_EQ(Combo(106)->currentIndex(), 0);
     const QString flags = Common().mid(36);
-    EXPECT_EQ(flags[0], QLatin1Char('Y'));  // Credit used by A
-    EXPECT_EQ(flags[1], QLatin1Char('N'));  // B is not on any line
-    EXPECT_EQ(flags[8], QLatin1Char('Y'));  // time-out warning line 0786 BF
+    EXPECT_EQ(flags[0], QLatin1Char('Y'));                // Credit used by A
+    EXPECT_EQ(flags[1], QLatin1Char('N'));                // B is not on any line
+    EXPECT_EQ(flags[8], QLatin1Char('Y'));                // time-out warning line 0786 BF
     EXPECT_EQ(Common().mid(34, 2), QStringLiteral("05")); // sorter mask 05 | 10
     EXPECT_EQ(m->DisplayDataMask, 0x03);
     EXPECT_EQ(m->AllowedDipModes, QString()); // "00", then a free line without the key

@@ -4,8 +4,8 @@
 
 #include <QFile>
 
-#include "editor/SorterRules.core.h"
 #include "editor/Settings.core.h"
+#include "editor/SorterRules.core.h"
 
 namespace {
 
@@ -147,7 +147,10 @@ TEST_F(EditPage, NewPresetNames) {
                  {"pulses", "Name is already used"},
                  {"SORTER TWO", "Name is already used"},
                  {"custom", "Name is already used"},
-                 {" Pulses ", ""}};
+                 {" Pulses ", "Name is already used"},
+                 {"LED", "This name cannot be used in the settings file"},
+                 {"warnings", "This name cannot be used in the settings file"},
+                 {" New ", ""}};
     for (const auto& c : cases) {
         MessageScript::Clear();
         ConfFrm->setResult(0);
@@ -188,6 +191,56 @@ TEST_F(EditPage, SavedPresetChosenAgainShowsTheSameScreen) {
     EXPECT_EQ(ImageTexts(), saved);
     for (int k = 0; k < 16; ++k)
         EXPECT_EQ(m->CheckBox[size_t(82 + k)]->isChecked(), k == 0 || k == 8) << k;
+}
+
+// A name with blanks around it: one section in the file, and choosing the
+// preset again shows what was saved.
+TEST_F(EditPage, PresetNamedWithBlanksLoadsBackWhatWasSaved) {
+    LoadFirstPreset();
+    Click(m->CheckBox163);
+    ChooseFunction(2, "Pulse");
+    SaveAs(" Mine ");
+    ASSERT_EQ(Combo(65)->currentText(), " Mine ");
+    const auto saved = ImageTexts();
+    QFile f(dir.filePath("qv36.ini"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray after = f.readAll();
+    EXPECT_EQ(after.count("[Mine]"), 1);
+    EXPECT_TRUE(after.contains("Sorter two=1\r\nMine=1\r\n"));
+    Choose(Combo(65), "Sorter two");
+    MessageScript::Clear();
+    Choose(Combo(65), " Mine ");
+    EXPECT_EQ(MessageScript::Shown(), QStringList());
+    EXPECT_EQ(ImageTexts(), saved);
+}
+
+// A name that lands in another catalog's section is refused in the dialog and
+// the file stays as it was.
+TEST_F(EditPage, PresetNamedLikeACatalogIsRefused) {
+    LoadFirstPreset();
+    Click(m->CheckBox163);
+    QFile f(dir.filePath("qv36.ini"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    for (const char* name : {"Warnings", "LED", " Two ways", "SETTINGS", "Pulses "}) {
+        MessageScript::Clear();
+        MessageScript::Push(QMessageBox::Yes);
+        QTimer::singleShot(0, ConfFrm, [name] {
+            ConfFrm->Edit1->setText(QString::fromLatin1(name));
+            ConfFrm->Button1->click(); // refused: the dialog stays
+            ConfFrm->Button2->click();
+        });
+        m->Button18->click();
+        ASSERT_EQ(MessageScript::Shown().size(), 2) << name;
+        EXPECT_EQ(MessageScript::Last(),
+                  QString::fromLatin1(name) == "Pulses " ? LoadText(278) : LoadText(328))
+            << name;
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before) << name;
+        f.close();
+        EXPECT_EQ(Combo(65)->count(), 2) << name;
+    }
 }
 
 TEST_F(EditPage, SaveCancelledOrFailedChangesNothing) {

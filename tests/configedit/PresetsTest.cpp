@@ -86,8 +86,14 @@ TEST_F(Presets, SorterLinesOnFourToSixMatchTheFirstPresetWhoseOtherLinesMatch) {
     EXPECT_EQ(IdentifyPresetIndex(s, {CustomPresetName}, r), -1);
 }
 
-TEST(PresetName, Checks) {
-    LanguageBase = 1000;
+// The name checks against the list and a settings file with catalogs.
+TEST_F(Presets, NewNameChecks) {
+    WriteAll(SettingsPath(), QByteArray(kPresetsIni) +
+                                 "[SETTINGS]\r\nTime base=0096\r\n"
+                                 "[Displays]\r\nNo display=1\r\nLED=1\r\n[LED]\r\ndsp_opt=00\r\n"
+                                 "[Separators]\r\nTwo ways=02\r\n"
+                                 "[Warnings]\r\nNone=00\r\n[OUTPUTS]\r\nFree=FF\r\n");
+    const TSettingsFile s(SettingsPath());
     const struct {
         const char* name;
         QStringList items;
@@ -97,10 +103,34 @@ TEST(PresetName, Checks) {
                  {"PLAIN", {"Plain"}, 278},
                  {"custom", {"Plain", "Custom"}, 278},
                  {"custom", {"Plain"}, 0},
-                 {" Plain ", {"Plain"}, 0},
+                 // The same section as a preset of the list: that preset.
+                 {" Plain ", {"Plain"}, 278},
+                 {"Plain\t", items, 278},
+                 {"plain twin ", items, 278},
+                 {"Mine", {" Mine "}, 278},
+                 // Sections of the catalogs, present in the file or not.
+                 {"Warnings", items, 328},
+                 {" warnings ", items, 328},
+                 {"SETTINGS", items, 328},
+                 {"LED", items, 328},
+                 {"No display", items, 328},
+                 {"Two ways", items, 328},
+                 {"OUTPUTS", items, 328},
+                 {"Country Codes", items, 328},
+                 {"configurations", items, 328},
+                 {"COIN PROG", items, 328},
+                 {"base_1", items, 328},
+                 {"BASE_12", items, 0},
+                 // Names the file cannot hold as a key and a section.
+                 {"   ", items, 328},
+                 {"a=b", items, 328},
+                 {"a]b", items, 328},
+                 {";note", items, 328},
+                 {"[x", items, 328},
+                 {" New ", items, 0},
                  {"New", {}, 0}};
     for (const auto& c : cases)
-        EXPECT_EQ(PresetNameRefusal(c.name, c.items), c.refusal) << c.name;
+        EXPECT_EQ(PresetNameRefusal(c.name, c.items, s), c.refusal) << c.name;
 }
 
 // Each case folder holds before.ini and the expected files after saving the
@@ -124,15 +154,43 @@ TEST(PresetSave, CaseFolders) {
             params2 += QStringLiteral("%1").arg(255 - k, 2, 16, QLatin1Char('0')).toUpper();
         }
         SavePresetToFile(path, "First", first, params1 + QString(18, 'Y'));
-        EXPECT_EQ(ReadAll(path), ReadAll(cases.filePath(name + "/after-1.ini"))) << name.toStdString();
+        EXPECT_EQ(ReadAll(path), ReadAll(cases.filePath(name + "/after-1.ini")))
+            << name.toStdString();
         SavePresetToFile(path, "Second", second, params2 + QString(18, 'N'));
-        EXPECT_EQ(ReadAll(path), ReadAll(cases.filePath(name + "/after-2.ini"))) << name.toStdString();
+        EXPECT_EQ(ReadAll(path), ReadAll(cases.filePath(name + "/after-2.ini")))
+            << name.toStdString();
         // The saved presets read back as they were given.
         const TSettingsFile s(path);
-        EXPECT_EQ(s.PresetNames().mid(s.PresetNames().size() - 2), QStringList({"First", "Second"}));
+        EXPECT_EQ(s.PresetNames().mid(s.PresetNames().size() - 2),
+                  QStringList({"First", "Second"}));
         EXPECT_EQ(s.PresetParameters("First"), params1);
         EXPECT_EQ(s.PresetLineRecords("Second")[7], "FFFFFFFFFFFFFFF7");
     }
+}
+
+// A name with blanks around it is saved into one section of the name without
+// them, and loading the name with or without its blanks gives the preset back.
+TEST_F(Presets, NameWithBlanksSavesOneSectionThatLoadsBack) {
+    TLineRecords r;
+    for (int i = 0; i < 8; ++i)
+        r[size_t(i)] = QStringLiteral("0%1000000000000000YYNN").arg(i);
+    const QString params = SampleParameters();
+    for (const char* name : {" Mine ", "\tOther"}) {
+        SavePresetToFile(SettingsPath(), name, r, params);
+        const QString bare = QString::fromLatin1(name).trimmed();
+        const QByteArray file = ReadAll(SettingsPath());
+        EXPECT_EQ(file.count("[" + bare.toUtf8() + "]"), 1) << name;
+        EXPECT_TRUE(file.contains("Plain twin=1\r\nMine=1\r\n")) << name;
+        const TSettingsFile s(SettingsPath());
+        for (const QString& asked : {QString::fromLatin1(name), bare}) {
+            const TLineRecords back = s.PresetLineRecords(asked);
+            for (int i = 0; i < 8; ++i)
+                EXPECT_EQ(back[size_t(i)], r[size_t(i)].left(16)) << name << i;
+            EXPECT_EQ(s.PresetParameters(asked), params.left(36)) << name;
+        }
+    }
+    EXPECT_EQ(TSettingsFile(SettingsPath()).PresetNames(),
+              (QStringList{"Plain", "Sorter", "Plain twin", "Mine", "Other"}));
 }
 
 TEST(PresetSave, FailureLeavesTheFileAsItWas) {

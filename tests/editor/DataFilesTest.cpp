@@ -34,6 +34,20 @@ void ExpectWindowsLineEnds(const char* name) {
 
 } // namespace
 
+// One section per preset: no section header is repeated, and no preset shares
+// its name with a catalog section (a separator preset, a display type, ...).
+TEST(DataFiles, SettingsFileHasOneSectionPerName) {
+    QFile f(DataPath("qv36.ini"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    int headers = 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        headers += line.startsWith('[') ? 1 : 0;
+    EXPECT_EQ(TIniFile(DataPath("qv36.ini")).ReadSections().size(), headers);
+    const TSettingsFile s(DataPath("qv36.ini"));
+    for (const QString& p : s.PresetNames())
+        EXPECT_FALSE(s.IsCatalogSection(p)) << p.toStdString();
+}
+
 TEST(DataFiles, SettingsFileHoldsEverySection) {
     ExpectWindowsLineEnds("qv36.ini");
     const TSettingsFile s(DataPath("qv36.ini"));

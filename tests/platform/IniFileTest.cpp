@@ -185,9 +185,129 @@ TEST_F(IniFileTest, UnwritableEntriesAndFilesRaiseFileErrors) {
     EXPECT_THROW(ini.WriteString("S", "k", "a\r\nb=c"), EFileError);
     EXPECT_THROW(ini.WriteString("S", "k=x", "1"), EFileError);
     EXPECT_THROW(ini.WriteString("S]", "k", "1"), EFileError);
+    EXPECT_THROW(ini.WriteString("S", " ;k", "1"), EFileError);
+    EXPECT_THROW(ini.WriteString("S", "[k", "1"), EFileError);
     EXPECT_FALSE(QFile::exists(path()));
     TIniFile nowhere(dir.filePath("no/such/dir/settings.ini"));
     EXPECT_THROW(nowhere.WriteString("S", "k", "1"), EFileError);
+}
+
+// Blanks around a name asked for are no part of it, as they are no part of
+// the names in the file: what is written under a name reads back under it,
+// and every write under it lands in the one section.
+TEST_F(IniFileTest, NamesWithBlanksAreTheNamesOfTheFile) {
+    write("[Mine]\r\nOutput1=01\r\n");
+    TIniFile ini(path());
+    ini.WriteStrings({{" Mine ", "Output2", "02"},
+                      {"\tmine", " Output1 ", "11"},
+                      {" New", "Key ", "3"},
+                      {" New", "Other", "4"}});
+    EXPECT_EQ(read(), "[Mine]\r\nOutput1=11\r\nOutput2=02\r\n[New]\r\nKey=3\r\nOther=4\r\n");
+    EXPECT_EQ(ini.ReadString(" Mine ", "Output2", "x"), "02");
+    EXPECT_EQ(ini.ReadString("Mine", " output1\t", "x"), "11");
+    EXPECT_EQ(ini.ReadSection(" New "), (QStringList{"Key", "Other"}));
+    EXPECT_TRUE(ini.SectionExists(" new"));
+    EXPECT_TRUE(ini.ValueExists("New ", " key"));
+    ini.DeleteKey(" New ", " Other ");
+    ini.EraseSection(" Mine");
+    EXPECT_EQ(read(), "[New]\r\nKey=3\r\n");
+}
+
+TEST(IniNames, WritableNamesReadBackAsThemselves) {
+    const struct {
+        const char* name;
+        bool section, key;
+    } cases[] = {{"Mine", true, true},   {" Mine ", true, true}, {"", false, false},
+                 {" \t ", false, false}, {"a=b", true, false},   {"a]b", false, true},
+                 {";note", true, false}, {" [x", true, false},   {"x;[", true, true},
+                 {"a\nb", false, false}, {"a\rb", false, false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsWritableIniName(c.name, true), c.section) << c.name;
+        EXPECT_EQ(IsWritableIniName(c.name, false), c.key) << c.name;
+    }
+    EXPECT_TRUE(SameIniName(" Plain\t", "plain"));
+    EXPECT_FALSE(SameIniName("Plain", "Plain twin"));
+    EXPECT_EQ(IniName(" \ta b \t"), "a b");
+}
+
+// Inside an action every lookup gives what a lookup that reads the file
+// gives, from one reading of the file.
+TEST_F(IniFileTest, OneReadingPerActionGivesWhatEachReadGives) {
+    write("\xEF\xBB\xBF"
+          "orphan=0\r\n"
+          "[SETTINGS]\r\nComPort = COM3 \r\nEmpty=\r\nnovalue\r\nExpr=a=b\r\n; note=1\r\n"
+          "[Dup]\r\nA=1\r\nb=2\r\n[settings]\r\ncomport=COM9\r\nExtra=\"q\"\r\n"
+          "[dup]\r\na=3\r\nC=4\r\n[\xC3\x84rger]\r\n\xC3\xA4=x\r\nLong=" +
+          QByteArray(3000, 'v') + "\r\n[  Blank  ]\r\n  k  =  v  \r\n[Empty section]\r\n");
+    const QStringList sections{
+        "SETTINGS",   "settings", "Dup",           "DUP",     " dup ", "\u00E4rger",
+        "\u00C4RGER", "Blank",    "Empty section", "Missing", ""};
+    const QStringList keys{"ComPort", "COMPORT", "Empty", "novalue", "Expr",
+                           "; note",  "A",       "b",     "c",       "Extra",
+                           "\u00C4",  "Long",    " k ",   "orphan",  "Missing"};
+    auto lookups = [&] {
+        QStringList out;
+        TIniFile ini(path());
+        out << ini.ReadSections().join('|');
+        for (const QString& s : sections) {
+            out << ini.ReadSection(s).join('|') << QString::number(ini.SectionExists(s));
+            for (const QString& k : keys)
+                out << ini.ReadString(s, k, "def") << QString::number(ini.ValueExists(s, k));
+        }
+        return out;
+    };
+    const QStringList each = lookups();
+    EXPECT_EQ(each[0], "SETTINGS|Dup|\u00C4rger|Blank|Empty section");
+    EXPECT_EQ(each[1], "ComPort|Empty|novalue|Expr|Extra");
+    // The values as the file gives them: the first of repeated keys in file
+    // order over repeated sections, names without case and blanks.
+    const TIniFile ini(path());
+    const struct {
+        QString section, key, value;
+    } values[] = {{"settings", "COMPORT", "COM3"},
+                  {"SETTINGS", "Extra", "q"},
+                  {"SETTINGS", "novalue", ""},
+                  {"SETTINGS", "Expr", "a=b"},
+                  {"DUP", "a", "1"},
+                  {" dup ", "c", "4"},
+                  {"\u00C4RGER", "\u00C4", "x"},
+                  {"blank", "K", "v"},
+                  {"SETTINGS", "; note", "def"},
+                  {"", "orphan", "def"},
+                  {"Empty section", "k", "def"}};
+    for (const auto& v : values)
+        EXPECT_EQ(ini.ReadString(v.section, v.key, "def"), v.value) << v.section.toStdString();
+    EXPECT_EQ(ini.ReadString("\u00E4rger", "long", ""), QString(2047, 'v'));
+    EXPECT_EQ(ini.ReadSection("dup"), (QStringList{"A", "b", "C"}));
+    const int before = TIniReadScope::ParseCount();
+    {
+        const TIniReadScope action;
+        EXPECT_EQ(lookups(), each);
+    }
+    EXPECT_EQ(TIniReadScope::ParseCount() - before, 1);
+}
+
+// A file changed on disk between two actions, or during one (in place with
+// the same size, or replaced), is read anew; so is one written through TIniFile.
+TEST_F(IniFileTest, FileChangedOnDiskIsReadAnew) {
+    write("[S]\r\nk=1\r\n");
+    TIniFile ini(path());
+    {
+        const TIniReadScope action;
+        EXPECT_EQ(ini.ReadString("S", "k", ""), "1");
+    }
+    write("[S]\r\nk=2\r\n");
+    {
+        const TIniReadScope action;
+        EXPECT_EQ(ini.ReadString("S", "k", ""), "2");
+        ini.WriteString("S", "k", "3");
+        EXPECT_EQ(ini.ReadString("S", "k", ""), "3");
+        QFile::remove(path());
+        write("[S]\r\nk=4444\r\n");
+        EXPECT_EQ(ini.ReadString("S", "k", ""), "4444");
+        QFile::remove(path());
+        EXPECT_EQ(ini.ReadString("S", "k", "gone"), "gone");
+    }
 }
 
 // A write that fails half-way (a full disk) leaves the file as it was.

@@ -138,6 +138,7 @@ TEST(StringTable, EnglishEntriesAreExact) {
         {325, "Cannot change input"},
         {326, "The command is too long: at most 251 bytes (502 hex digits)."},
         {327, " already exists. Do you want to replace it?"},
+        {328, "This name cannot be used in the settings file"},
     };
     for (const auto& [n, text] : cases)
         EXPECT_EQ(TResourceLocalizer::LoadLocalizedString(1000 + n), QString::fromUtf8(text))
