@@ -105,8 +105,11 @@ void Tdumpconvform::ConvertFiles(const QStringList& Files) {
                 ListBox3->addItem(QString::fromLatin1(key));
                 ListBox4->addItem(QString::fromLatin1(key));
             }
+            QStringList lines;
+            lines.reserve(done.Lines.size());
             for (const QByteArray& line : done.Lines)
-                ListBox1->addItem(QString::fromLatin1(line));
+                lines.append(QString::fromLatin1(line));
+            ListBox1->addItems(lines); // one insertion, not one per line
         }
     } catch (const std::exception& e) {
         ShowError(QString::fromUtf8(e.what()));

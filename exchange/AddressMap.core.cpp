@@ -1,5 +1,8 @@
 #include "exchange/AddressMap.core.h"
 
+#include <QHash>
+
+#include "exchange/FileWork.core.h"
 #include "link/NVMemory.core.h"
 #include "platform/Errors.core.h"
 
@@ -44,10 +47,12 @@ quint8 SectionOfArea(quint8 area) {
     }
 }
 
-// The part of a line up to and including its first ">" (empty when none).
-QByteArray StartTag(const QByteArray& line) {
-    const qsizetype gt = line.indexOf('>');
-    return gt < 0 ? QByteArray() : line.left(gt + 1);
+// The four characters that begin 11 characters behind a line's first
+// "address" (fewer at the line's end; empty when it holds none).
+QByteArrayView KeyOf(QByteArrayView line) {
+    const qsizetype at = line.indexOf("address");
+    if (at < 0 || at + 11 >= line.size()) return QByteArrayView();
+    return line.sliced(at + 11, qMin<qsizetype>(4, line.size() - at - 11));
 }
 
 } // namespace
@@ -169,46 +174,113 @@ int UploadBlockLength(const QByteArray& LengthText) {
 
 bool HasFormatMarker(const QByteArrayList& Lines) {
     for (const QByteArray& line : Lines)
-        if (line.contains("format=\"QV24/QV36\"")) return true;
+        if (HasFormatMarkerText(line)) return true;
     return false;
 }
 
-QByteArray TemplateLineKey(const QByteArray& Line) {
-    const qsizetype at = Line.indexOf("address");
-    return at < 0 ? QByteArray() : Line.mid(at + 11, 4);
+bool HasFormatMarkerText(QByteArrayView Text) {
+    return Text.contains("format=\"QV24/QV36\"");
 }
 
-QByteArrayList MergeTemplateLines(const QByteArrayList& TemplateLines,
-                                  const QByteArrayList& FileLines) {
-    QByteArrayList out;
-    out.reserve(TemplateLines.size());
-    for (const QByteArray& line : TemplateLines) {
-        if (!line.contains("address")) {
-            out.append(line);
-            continue;
-        }
-        const QByteArray key = TemplateLineKey(line);
-        const QByteArray* found = nullptr;
-        if (!key.isEmpty()) {
-            for (const QByteArray& m : FileLines) {
-                if (StartTag(m).contains(key)) {
-                    found = &m;
-                    break;
+QByteArray TemplateLineKey(const QByteArray& Line) {
+    return KeyOf(Line).toByteArray();
+}
+
+namespace {
+
+// The file lines' start tags searched once for every key of the template:
+// for each key, the first line whose start tag holds it. A key is found
+// wherever it stands in the start tag, as a plain search finds it.
+class TStartTagIndex {
+public:
+    TStartTagIndex(const QList<QByteArrayView>& Keys, const QList<QByteArrayView>& FileLines) {
+        for (QByteArrayView key : Keys)
+            if (!key.isEmpty() && key.size() <= 4) {
+                m_first.insert(Code(key.data(), key.size()), -1);
+                m_lengths[key.size()] = true;
+            }
+        qsizetype missing = m_first.size();
+        for (qsizetype n = 0; n < FileLines.size() && missing > 0; ++n) {
+            const QByteArrayView line = FileLines[n];
+            const qsizetype gt = line.indexOf('>');
+            if (gt < 0) continue; // no start tag: holds no key
+            const char* tag = line.data();
+            for (int len = 1; len <= 4; ++len) {
+                if (!m_lengths[len]) continue;
+                for (qsizetype at = 0; at + len <= gt + 1; ++at) {
+                    const auto found = m_first.find(Code(tag + at, len));
+                    if (found != m_first.end() && *found < 0) {
+                        *found = n;
+                        --missing;
+                    }
                 }
             }
         }
-        if (!found) {
-            out.append(line);
+    }
+    // The first file line whose start tag holds Key; -1 when none.
+    qsizetype FirstLine(QByteArrayView Key) const {
+        if (Key.isEmpty() || Key.size() > 4) return -1;
+        return m_first.value(Code(Key.data(), Key.size()), -1);
+    }
+
+private:
+    // Up to four bytes and their number as one value.
+    static quint64 Code(const char* p, qsizetype len) {
+        quint64 code = quint64(len) << 32;
+        for (qsizetype i = 0; i < len; ++i)
+            code |= quint64(quint8(p[i])) << (8 * i);
+        return code;
+    }
+    QHash<quint64, qsizetype> m_first;
+    bool m_lengths[5] = {};
+};
+
+} // namespace
+
+QByteArrayList MergeTemplateLines(const QByteArrayList& TemplateLines,
+                                  const QList<QByteArrayView>& FileLines) {
+    // The key of every template line (empty: none, nothing is looked for),
+    // then one pass over the file for all of them.
+    QList<QByteArrayView> keys;
+    keys.reserve(TemplateLines.size());
+    for (const QByteArray& line : TemplateLines)
+        keys.append(KeyOf(line));
+    const TStartTagIndex index(keys, FileLines);
+    QByteArrayList out;
+    out.reserve(TemplateLines.size());
+    for (qsizetype i = 0; i < TemplateLines.size(); ++i) {
+        FileWorkStep();
+        const QByteArray& line = TemplateLines[i];
+        const qsizetype found = index.FirstLine(keys[i]);
+        if (found < 0) {
+            out.append(line); // shared, not copied
             continue;
         }
-        const qsizetype gt = found->indexOf('>');
-        out.append(StartTag(line) + found->mid(gt + 1));
+        const QByteArrayView m = FileLines[found];
+        const QByteArrayView tag = QByteArrayView(line).first(line.indexOf('>') + 1);
+        const QByteArrayView value = m.sliced(m.indexOf('>') + 1);
+        QByteArray merged;
+        merged.reserve(tag.size() + value.size());
+        out.append(merged.append(tag).append(value));
     }
     return out;
 }
 
+QByteArrayList MergeTemplateLines(const QByteArrayList& TemplateLines,
+                                  const QByteArrayList& FileLines) {
+    QList<QByteArrayView> views;
+    views.reserve(FileLines.size());
+    for (const QByteArray& line : FileLines)
+        views.append(line);
+    return MergeTemplateLines(TemplateLines, views);
+}
+
 QByteArray JoinCrLf(const QByteArrayList& Lines) {
     QByteArray out;
+    qsizetype size = 0;
+    for (const QByteArray& line : Lines)
+        size += line.size() + 2;
+    out.reserve(size);
     for (const QByteArray& line : Lines) {
         out += line;
         out += "\r\n";

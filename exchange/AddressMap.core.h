@@ -5,6 +5,7 @@
 // screen_2_xml, xml_2_screen, Upload, Download and File Open use it.
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <array>
@@ -111,6 +112,9 @@ int DownloadBlockLength(const QByteArray& LengthText);
 
 // True when some line holds the marker format="QV24/QV36".
 bool HasFormatMarker(const QByteArrayList& Lines);
+// The same for a whole text: the marker holds no line end, so it is on one of
+// the text's lines when it is in the text.
+bool HasFormatMarkerText(QByteArrayView Text);
 // The key of a template line: the four characters that begin 11 characters
 // behind its first "address" (empty when the line holds none).
 QByteArray TemplateLineKey(const QByteArray& Line);
@@ -119,5 +123,9 @@ QByteArray TemplateLineKey(const QByteArray& Line);
 // including its first ">") holds the line's key; other lines stay as they are.
 QByteArrayList MergeTemplateLines(const QByteArrayList& TemplateLines,
                                   const QByteArrayList& FileLines);
+// The same on the file's lines as views (SplitTextLineViews), so that a
+// large file is not copied line by line.
+QByteArrayList MergeTemplateLines(const QByteArrayList& TemplateLines,
+                                  const QList<QByteArrayView>& FileLines);
 // Lines joined, each ended by CR LF.
 QByteArray JoinCrLf(const QByteArrayList& Lines);

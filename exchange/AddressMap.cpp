@@ -23,7 +23,7 @@ namespace {
 
 // The node of an item of the map, nullptr when the document has none.
 QTreeWidgetItem* NodeOf(quint16 address) {
-    const quint16 index = ParsFrm->FindNodeByAddress(MapAddressText(address));
+    const int index = ParsFrm->FindNodeByAddress(MapAddressText(address));
     return index == TParsFrm::NoNode ? nullptr : ParsFrm->Node(index);
 }
 

@@ -18,10 +18,6 @@ QByteArray TrimBlanks(const QByteArray& s) {
     return s.mid(a, b - a);
 }
 
-bool SameName(const QByteArray& a, const QByteArray& b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 constexpr qsizetype MaxValueLength = 2047;
 
 const char* const LineKeys[8] = {"Output1", "Output2", "Output3", "Output4",
@@ -88,7 +84,7 @@ TDumpIni::TDumpIni(const QByteArray& Data) {
             eq < 0 ? QByteArray() : DropEnclosingQuotes(TrimBlanks(line.mid(eq + 1)));
         if (value.size() > MaxValueLength) value.truncate(MaxValueLength);
         if (key.isEmpty() || current->known.contains(key.toLower())) continue;
-        current->known.insert(key.toLower());
+        current->known.insert(key.toLower(), current->keys.size());
         current->keys.append({key, value});
     }
 }
@@ -113,9 +109,12 @@ QByteArrayList TDumpIni::ReadSection(const QByteArray& SectionName) const {
 }
 
 QByteArray TDumpIni::ReadString(const QByteArray& SectionName, const QByteArray& Key) const {
-    if (const Section* s = Find(SectionName))
-        for (const auto& kv : s->keys)
-            if (SameName(kv.first, Key)) return kv.second;
+    // By the section's index of its key names: a lookup for each template
+    // line does not walk the keys.
+    if (const Section* s = Find(SectionName)) {
+        const auto found = s->known.constFind(Key.toLower());
+        if (found != s->known.constEnd()) return s->keys[*found].second;
+    }
     return QByteArray();
 }
 

@@ -28,7 +28,7 @@ private:
     struct Section {
         QByteArray name;
         QList<QPair<QByteArray, QByteArray>> keys;
-        QSet<QByteArray> known; // lower-case key names
+        QHash<QByteArray, qsizetype> known; // lower-case key name -> position in keys
     };
     const Section* Find(const QByteArray& name) const;
     QList<Section> m_sections;

@@ -5,6 +5,7 @@
 
 #include "editor/MainFrm.h"
 #include "exchange/AddressMap.core.h"
+#include "exchange/FileWorkIndication.h"
 #include "exchange/ParsFrm.h"
 #include "exchange/TemplateFill.core.h"
 #include "platform/FileWriter.core.h"
@@ -45,19 +46,27 @@ QFileDialog* TMainFrm::SaveDialog() {
 void TMainFrm::SpeedButton3Click() {
     const QString chosen = ChosenFile(OpenDialog1);
     if (chosen.isEmpty()) return;
-    // The chosen file is read whole and closed at once, so it is closed on
-    // every way out.
-    const QByteArrayList fileLines = ReadTextFileLines(chosen);
-    if (!HasFormatMarker(fileLines)) {
+    const QString temporary = JoinDirFile(ProgramDir, QStringLiteral("temporary.xml"));
+    bool marked = false;
+    {
+        const TFileWorkIndication busy;
+        // The chosen file is read whole and closed at once, so it is closed on
+        // every way out.
+        const QByteArray file = ReadWholeFile(chosen);
+        marked = HasFormatMarkerText(file);
+        if (marked) {
+            const QByteArrayList templateLines =
+                ReadTemplateLines(JoinDirFile(ProgramDir, QStringLiteral("template.xml")));
+            // The file is replaced where a link leads: never over a data file.
+            RefuseToOverwrite(temporary, DataFiles(ProgramDir));
+            WriteWholeFile(temporary, JoinCrLf(MergeTemplateLines(templateLines,
+                                                                  SplitTextLineViews(file))));
+        }
+    }
+    if (!marked) {
         MessageDlg(LoadText(91), TMsgDlgType::Error, TMsgButtons::OK);
         return;
     }
-    const QByteArrayList templateLines =
-        ReadTemplateLines(JoinDirFile(ProgramDir, QStringLiteral("template.xml")));
-    const QString temporary = JoinDirFile(ProgramDir, QStringLiteral("temporary.xml"));
-    // The file is replaced where a link leads: never over a data file.
-    RefuseToOverwrite(temporary, DataFiles(ProgramDir));
-    WriteWholeFile(temporary, JoinCrLf(MergeTemplateLines(templateLines, fileLines)));
 
     ParsFrm->setWindowTitle(LoadText(234));
     ParsFrm->LoadXmlFile(temporary);

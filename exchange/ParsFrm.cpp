@@ -12,6 +12,7 @@
 #include <QStyledItemDelegate>
 
 #include "editor/MainFrm.h"
+#include "exchange/FileWorkIndication.h"
 #include "exchange/TemplateFill.core.h"
 #include "platform/DialogButtons.h"
 #include "platform/Errors.core.h"
@@ -23,6 +24,51 @@ namespace {
 
 constexpr int NodeDataRole = Qt::UserRole + 1;
 constexpr int NodeStateRole = Qt::UserRole + 2;
+constexpr int ParsNodeType = QTreeWidgetItem::UserType + 1;
+
+// A node of the chooser's tree. It holds its item and state only: the text
+// (the item's caption) and the state picture are given when the view asks
+// for them, so a node costs little more than Qt's own bookkeeping.
+class TParsNode : public QTreeWidgetItem {
+public:
+    TParsNode(TXMLItem* item, const QIcon* icons)
+        : QTreeWidgetItem(ParsNodeType), Item(item), m_icons(icons) {}
+    QVariant data(int column, int role) const override {
+        if (column == 0) {
+            switch (role) {
+            case Qt::DisplayRole:
+            case Qt::EditRole:
+                return QString::fromLatin1(TParsFrm::ItemParam(Item, "caption"));
+            case Qt::DecorationRole:
+                return State >= 1 && State <= 3 ? m_icons[State] : QIcon();
+            case NodeDataRole:
+                return QVariant::fromValue<void*>(Item);
+            case NodeStateRole:
+                return State;
+            default:
+                break;
+            }
+        }
+        return QTreeWidgetItem::data(column, role);
+    }
+    // The view is told of the change unless Quiet (the caller repaints).
+    void SetState(int state, bool quiet) {
+        State = state;
+        if (!quiet) emitDataChanged();
+    }
+    TXMLItem* Item;
+    int State = 0;
+
+private:
+    const QIcon* m_icons;
+};
+
+TParsNode* AsParsNode(QTreeWidgetItem* node) {
+    return node && node->type() == ParsNodeType ? static_cast<TParsNode*>(node) : nullptr;
+}
+const TParsNode* AsParsNode(const QTreeWidgetItem* node) {
+    return node && node->type() == ParsNodeType ? static_cast<const TParsNode*>(node) : nullptr;
+}
 
 // Gives the tree access to the delegate's own option setup, so that the
 // decoration rectangle is the one the delegate paints.
@@ -130,22 +176,33 @@ QTreeWidgetItem* TParsFrm::Node(int Index) const {
 }
 
 TXMLItem* TParsFrm::NodeItem(const QTreeWidgetItem* Node) {
-    return Node ? static_cast<TXMLItem*>(Node->data(0, NodeDataRole).value<void*>()) : nullptr;
+    const TParsNode* node = AsParsNode(Node);
+    return node ? node->Item : nullptr;
 }
 
 int TParsFrm::NodeState(const QTreeWidgetItem* Node) {
-    return Node ? Node->data(0, NodeStateRole).toInt() : 0;
+    const TParsNode* node = AsParsNode(Node);
+    return node ? node->State : 0;
 }
 
 void TParsFrm::SetNodeState(QTreeWidgetItem* Node, int State) {
-    if (!Node || NodeState(Node) == State) return;
-    Node->setData(0, NodeStateRole, State);
-    // Every node of a state shows the one picture made for it.
-    Node->setIcon(0, State >= 1 && State <= 3 ? StateIcons[State] : QIcon());
+    TParsNode* node = AsParsNode(Node);
+    if (!node || node->State == State) return;
+    // Every node of a state shows the one picture made for it. Inside a
+    // batch of changes the view is repainted once at its end.
+    node->SetState(State, m_stateBatch > 0);
+}
+
+TParsFrm::TStateBatch::TStateBatch(TParsFrm* Frm) : m_frm(Frm) {
+    ++m_frm->m_stateBatch;
+}
+
+TParsFrm::TStateBatch::~TStateBatch() {
+    if (--m_frm->m_stateBatch == 0) m_frm->TreeView1->viewport()->update();
 }
 
 TXMLItem* TParsFrm::ItemByAddress(const QByteArray& AddressText) const {
-    const quint16 index = FindNodeByAddress(AddressText);
+    const int index = FindNodeByAddress(AddressText);
     return index == NoNode ? nullptr : NodeItem(m_nodes[index]);
 }
 
@@ -163,19 +220,24 @@ static int TreeDepth(const TXMLItem* root) {
 }
 
 void TParsFrm::LoadXmlFile(const QString& FileName) {
+    const TFileWorkIndication busy;
     TECXMLParser document;
     document.LoadFromFile(FileName);
     ShowDocument(document, FileName);
 }
 
 void TParsFrm::LoadTemplate(const QString& FileName) {
-    // The file is read once: checked as lines, then parsed from the same bytes.
-    QByteArray data = ReadWholeFile(FileName);
-    CheckTemplateLines(SplitTextLines(data), FileName);
+    const TFileWorkIndication busy;
     TECXMLParser document;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    document.LoadFromStream(buffer);
+    {
+        // The file is read once: checked, then parsed from the same bytes,
+        // which are let go before the tree is built.
+        QByteArray data = ReadWholeFile(FileName);
+        CheckTemplateText(data, FileName);
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        document.LoadFromStream(buffer);
+    }
     ShowDocument(document, FileName);
 }
 
@@ -188,7 +250,9 @@ void TParsFrm::ShowDocument(TECXMLParser& Document, const QString& FileName) {
                              .arg(MaxTreeDepth));
     ECXMLParser1.AdoptDocument(Document); // OnLoaded rebuilds the tree
     TreeView1->expandAll();
+    const TStateBatch batch(this);
     for (QTreeWidgetItem* node : std::as_const(m_nodes)) {
+        FileWorkStep();
         const TXMLItem* item = NodeItem(node);
         if (item && !item->Text().isEmpty()) {
             SetNodeState(node, StateChosen);
@@ -207,6 +271,7 @@ void TParsFrm::ECXMLParser1Loaded(TECXMLParser*) {
     // Every item of the document is new: the old nodes refer to freed items.
     TreeView1->clear();
     m_nodes.clear();
+    m_addressIndex.clear();
     RebuildTree(nullptr);
 }
 
@@ -214,6 +279,7 @@ void TParsFrm::RebuildTree(TXMLItem* KeepItem) {
     if (!KeepItem && TreeView1->currentItem()) KeepItem = NodeItem(TreeView1->currentItem());
     TreeView1->clear();
     m_nodes.clear();
+    m_addressIndex.clear();
     QTreeWidgetItem* keep = AddItemNodes(ECXMLParser1.GetXMLItem(), nullptr, KeepItem);
     TreeView1->expandAll();
     QTreeWidgetItem* select = keep ? keep : Node(0);
@@ -224,27 +290,40 @@ QTreeWidgetItem* TParsFrm::AddItemNodes(TXMLItem* Item, QTreeWidgetItem* ParentN
                                         TXMLItem* Target) {
     if (!Item) return nullptr;
     QTreeWidgetItem* result = nullptr;
-    // Depth first, children in order, without recursion (deep documents).
+    // The subtree is built apart from the view, depth first, children in
+    // order, without recursion (deep documents), and then given to the view
+    // in one insertion: the view hears of one new node, not of each.
     struct Pending {
         TXMLItem* item;
         QTreeWidgetItem* parent;
     };
-    QList<Pending> stack{{Item, ParentNode}};
+    QTreeWidgetItem* top = nullptr;
+    QList<Pending> stack{{Item, nullptr}};
     while (!stack.isEmpty()) {
+        FileWorkStep();
         const Pending p = stack.takeLast();
-        auto* node = p.parent ? new QTreeWidgetItem(p.parent) : new QTreeWidgetItem(TreeView1);
-        node->setText(0, QString::fromLatin1(GetItemParam(p.item, "caption")));
-        node->setData(0, NodeDataRole, QVariant::fromValue<void*>(p.item));
-        SetNodeState(node, StateUnchosen);
+        auto* node = new TParsNode(p.item, StateIcons);
+        node->SetState(StateUnchosen, true);
+        if (p.parent)
+            p.parent->addChild(node);
+        else
+            top = node;
         m_nodes.append(node);
         if (p.item == Target && !result) result = node;
         for (int i = p.item->Count() - 1; i >= 0; --i)
             stack.append({p.item->GetItem(i), node});
     }
+    // A subtree added below an existing node comes after the nodes already
+    // listed: its nodes are in tree order only when ParentNode has none
+    // after it, as when a tree is built from its root.
+    if (ParentNode)
+        ParentNode->addChild(top);
+    else
+        TreeView1->addTopLevelItem(top);
     return result;
 }
 
-QByteArray TParsFrm::GetItemParam(const TXMLItem* Item, const QByteArray& Name) const {
+QByteArray TParsFrm::ItemParam(const TXMLItem* Item, const QByteArray& Name) {
     if (!Item) return QByteArray();
     const QByteArrayList& params = Item->Params();
     if (!params.isEmpty()) {
@@ -255,11 +334,20 @@ QByteArray TParsFrm::GetItemParam(const TXMLItem* Item, const QByteArray& Name) 
     return Item->Name() == "MachineData" ? QByteArray("All data") : QByteArray();
 }
 
-quint16 TParsFrm::FindNodeByAddress(const QByteArray& AddressText) const {
-    const int count = qMin<int>(m_nodes.size(), NoNode);
-    for (int i = 0; i < count; ++i)
-        if (GetItemParam(NodeItem(m_nodes[i]), "address") == AddressText) return quint16(i);
-    return NoNode;
+QByteArray TParsFrm::GetItemParam(const TXMLItem* Item, const QByteArray& Name) const {
+    return ItemParam(Item, Name);
+}
+
+int TParsFrm::FindNodeByAddress(const QByteArray& AddressText) const {
+    // The first node in tree order for each address text, gathered once per
+    // tree: the nodes' items keep their attributes while the tree stands.
+    if (m_addressIndex.isEmpty() && !m_nodes.isEmpty()) {
+        m_addressIndex.reserve(m_nodes.size());
+        // From the last node back, so that the first node of a text is kept.
+        for (int i = int(m_nodes.size()) - 1; i >= 0; --i)
+            m_addressIndex.insert(ItemParam(NodeItem(m_nodes[i]), "address"), i);
+    }
+    return m_addressIndex.value(AddressText, NoNode);
 }
 
 void TParsFrm::ToggleNodeState(QTreeWidgetItem* Node, int A, int B) {
@@ -272,6 +360,7 @@ void TParsFrm::ToggleNodeState(QTreeWidgetItem* Node, int A, int B) {
         next = A;
     else
         return;
+    const TStateBatch batch(this);
     SetNodeState(Node, next);
     // The subtree in tree order.
     QList<QTreeWidgetItem*> stack;
@@ -319,6 +408,7 @@ void TParsFrm::FormShow() {
 }
 
 void TParsFrm::Button1Click() {
+    const TStateBatch batch(this);
     for (QTreeWidgetItem* node : std::as_const(m_nodes)) {
         if (NodeState(node) == StateChosen) continue;
         if (TXMLItem* item = NodeItem(node)) item->SetText(QByteArray());
@@ -337,6 +427,7 @@ QString TParsFrm::TemplateFolder() const {
 }
 
 void TParsFrm::SaveSelectedSections(const QString& FileName) {
+    const TFileWorkIndication busy;
     const QString templateFile = JoinDirFile(TemplateFolder(), QStringLiteral("template.xml"));
     const QByteArrayList templateLines = ReadTemplateLines(templateFile);
     const QString output = XmlFileNameFor(FileName);
@@ -345,6 +436,7 @@ void TParsFrm::SaveSelectedSections(const QString& FileName) {
     ListBox1->clear();
     QByteArrayList lines;
     for (const QByteArray& line : templateLines) {
+        FileWorkStep();
         if (!line.contains("Data caption")) {
             lines.append(line);
             continue;
@@ -353,7 +445,7 @@ void TParsFrm::SaveSelectedSections(const QString& FileName) {
         if (at < 0) continue; // a data line without an address has no node
         const qsizetype quote = line.indexOf('"', at);
         const QByteArray address = line.mid(at, quote < 0 ? -1 : quote - at);
-        const quint16 index = FindNodeByAddress(address);
+        const int index = FindNodeByAddress(address);
         if (index == NoNode || NodeState(m_nodes[index]) != StateChosen) continue;
         qsizetype cut = line.indexOf("</Data>");
         if (cut < 0) {
@@ -362,7 +454,10 @@ void TParsFrm::SaveSelectedSections(const QString& FileName) {
         }
         lines.append(line.left(cut) + NodeItem(m_nodes[index])->Text() + "</Data>");
     }
+    QStringList shown;
+    shown.reserve(lines.size());
     for (const QByteArray& line : std::as_const(lines))
-        ListBox1->addItem(QString::fromLatin1(line));
+        shown.append(QString::fromLatin1(line));
+    ListBox1->addItems(shown);
     WriteFilledTemplate(lines, output);
 }

@@ -3,6 +3,7 @@
 // tree of sections with state pictures (1 not chosen, 2 chosen, 3 not
 // available), and writes coin selector XML files from template.xml.
 #include <QByteArray>
+#include <QHash>
 #include <QDialog>
 #include <QIcon>
 #include <QList>
@@ -27,7 +28,9 @@ public:
 class TParsFrm : public QDialog {
     Q_OBJECT
 public:
-    static constexpr quint16 NoNode = 60000;
+    // FindNodeByAddress when no node has the address: every node of a tree,
+    // however many, has a position of its own, and no node has this one.
+    static constexpr int NoNode = -1;
     // Deepest nesting below the root that LoadXmlFile accepts.
     static constexpr int MaxTreeDepth = 1000;
     enum : int { StateUnchosen = 1, StateChosen = 2, StateUnavailable = 3 };
@@ -61,10 +64,12 @@ public:
     // anywhere, else the last line as it stands; no attributes: "All data"
     // for MachineData, else empty.
     QByteArray GetItemParam(const TXMLItem* Item, const QByteArray& Name) const;
+    static QByteArray ItemParam(const TXMLItem* Item, const QByteArray& Name);
     // Position in tree order (0 = root) of the first node whose item's
-    // "address" equals AddressText exactly; NoNode (60000) when none.
-    quint16 FindNodeByAddress(const QByteArray& AddressText) const;
-    quint16 FindNodeByAddress(const QString& AddressText) const {
+    // "address" equals AddressText exactly; NoNode when none. The positions
+    // are gathered once per tree, so a lookup does not walk the nodes.
+    int FindNodeByAddress(const QByteArray& AddressText) const;
+    int FindNodeByAddress(const QString& AddressText) const {
         return FindNodeByAddress(AddressText.toLatin1());
     }
     void ToggleNodeState(QTreeWidgetItem* Node, int A, int B);
@@ -87,6 +92,18 @@ public:
     static TXMLItem* NodeItem(const QTreeWidgetItem* Node);
     static int NodeState(const QTreeWidgetItem* Node);
     void SetNodeState(QTreeWidgetItem* Node, int State);
+    // Changes of node states during its lifetime repaint the tree once, at
+    // its end, instead of once for each node.
+    class TStateBatch {
+    public:
+        explicit TStateBatch(TParsFrm* Frm);
+        ~TStateBatch();
+        TStateBatch(const TStateBatch&) = delete;
+        TStateBatch& operator=(const TStateBatch&) = delete;
+
+    private:
+        TParsFrm* m_frm;
+    };
     // The item of the node for AddressText, nullptr when none.
     TXMLItem* ItemByAddress(const QByteArray& AddressText) const;
 
@@ -100,6 +117,8 @@ private:
     void ShowDocument(TECXMLParser& Document, const QString& FileName);
     QString TemplateFolder() const;
     QList<QTreeWidgetItem*> m_nodes;
+    mutable QHash<QByteArray, int> m_addressIndex; // address text -> first node
+    int m_stateBatch = 0;                          // open TStateBatch scopes
 };
 
 extern TParsFrm* ParsFrm;

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "exchange/AddressMap.core.h"
+#include "exchange/FileWork.core.h"
 #include "platform/Errors.core.h"
 #include "platform/FileWriter.core.h"
 
@@ -27,13 +28,40 @@ QByteArrayList ReadTextFileLines(const QString& FileName) {
     return SplitTextLines(ReadWholeFile(FileName));
 }
 
-void CheckTemplateLines(const QByteArrayList& Lines, const QString& FileName) {
-    if (!HasFormatMarker(Lines))
-        throw EFileError(QStringLiteral("No format=\"QV24/QV36\" marker in the template"),
-                         FileName);
-    for (const QByteArray& line : Lines)
-        if (line.contains("Data caption") && line.contains("address=\"0x")) return;
+namespace {
+
+// A data line of a template: it holds "Data caption" and an address.
+bool IsTemplateDataLine(QByteArrayView Line) {
+    return Line.contains("Data caption") && Line.contains("address=\"0x");
+}
+
+[[noreturn]] void NoDataLines(const QString& FileName) {
     throw EFileError(QStringLiteral("No data lines in the template"), FileName);
+}
+
+[[noreturn]] void NoFormatMarker(const QString& FileName) {
+    throw EFileError(QStringLiteral("No format=\"QV24/QV36\" marker in the template"), FileName);
+}
+
+} // namespace
+
+void CheckTemplateLines(const QByteArrayList& Lines, const QString& FileName) {
+    if (!HasFormatMarker(Lines)) NoFormatMarker(FileName);
+    for (const QByteArray& line : Lines)
+        if (IsTemplateDataLine(line)) return;
+    NoDataLines(FileName);
+}
+
+void CheckTemplateText(const QByteArray& Data, const QString& FileName) {
+    if (!HasFormatMarkerText(Data)) NoFormatMarker(FileName);
+    for (qsizetype at = Data.indexOf("Data caption"); at >= 0;) {
+        const qsizetype start = Data.lastIndexOf('\n', at) + 1;
+        qsizetype end = Data.indexOf('\n', at);
+        if (end < 0) end = Data.size();
+        if (IsTemplateDataLine(QByteArrayView(Data).sliced(start, end - start))) return;
+        at = Data.indexOf("Data caption", end);
+    }
+    NoDataLines(FileName);
 }
 
 QByteArrayList ReadTemplateLines(const QString& FileName) {
@@ -42,8 +70,10 @@ QByteArrayList ReadTemplateLines(const QString& FileName) {
     return lines;
 }
 
-QByteArrayList SplitTextLines(const QByteArray& data) {
-    QByteArrayList lines;
+QList<QByteArrayView> SplitTextLineViews(const QByteArray& data) {
+    QList<QByteArrayView> lines;
+    lines.reserve(data.count('\n') + 1);
+    const QByteArrayView all(data);
     qsizetype start = 0;
     while (start < data.size()) {
         qsizetype lf = data.indexOf('\n', start);
@@ -51,24 +81,44 @@ QByteArrayList SplitTextLines(const QByteArray& data) {
         if (lf < 0) lf = data.size();
         qsizetype end = lf;
         if (end > start && data[end - 1] == '\r') --end;
-        lines.append(data.mid(start, end - start));
+        lines.append(all.sliced(start, end - start));
         start = next;
     }
-    if (lines.isEmpty()) lines.append(QByteArray());
+    if (lines.isEmpty()) lines.append(QByteArrayView(""));
+    return lines;
+}
+
+QByteArrayList SplitTextLines(const QByteArray& data) {
+    const QList<QByteArrayView> views = SplitTextLineViews(data);
+    QByteArrayList lines;
+    lines.reserve(views.size());
+    for (QByteArrayView line : views)
+        lines.append(line.toByteArray());
     return lines;
 }
 
 void RemoveEmptyGroups(QByteArrayList& Lines) {
+    // Each pass copies the lines it keeps into a new list, in one sweep: the
+    // same lines go as when each pair is deleted in place, where every
+    // deletion would move all the lines behind it.
     for (int pass = 0; pass < 4; ++pass) {
-        qsizetype i = 0;
-        qsizetype last = Lines.size() - 1;
-        while (i < last) {
-            if (Lines[i].contains("<Group caption") && Lines[i + 1].contains("</Group>")) {
-                Lines.remove(i, 2);
-                last -= 2;
+        const qsizetype n = Lines.size();
+        QByteArrayList kept;
+        kept.reserve(n);
+        qsizetype r = 0;
+        while (r < n - 1) {
+            FileWorkStep();
+            if (Lines[r].contains("<Group caption") && Lines[r + 1].contains("</Group>")) {
+                r += 2;
+                // The line that closes up is passed over in this pass.
+                if (r < n) kept.append(std::move(Lines[r++]));
+            } else {
+                kept.append(std::move(Lines[r++]));
             }
-            ++i;
         }
+        while (r < n)
+            kept.append(std::move(Lines[r++]));
+        Lines.swap(kept);
     }
 }
 
@@ -76,6 +126,10 @@ QByteArray FilledTemplateBytes(const QByteArrayList& Lines) {
     QByteArray out;
     if (Lines.isEmpty()) return out;
     if (Lines.size() == 3) return Lines[2] + "\r\n";
+    qsizetype size = 0;
+    for (const QByteArray& line : Lines)
+        size += line.size() + 2;
+    out.reserve(size);
     for (const QByteArray& line : Lines) {
         out += line;
         out += "\r\n";

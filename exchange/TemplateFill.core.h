@@ -3,6 +3,8 @@
 // shared by File Save and the dump converter, and the file helpers both use.
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +19,8 @@ QByteArray ReadWholeFile(const QString& FileName);
 // The lines of text, as bytes, without their line ends (LF, CR LF). An empty
 // text gives one empty line.
 QByteArrayList SplitTextLines(const QByteArray& Data);
+// The same lines as views into Data (valid while Data is), without a copy.
+QList<QByteArrayView> SplitTextLineViews(const QByteArray& Data);
 
 // The lines of a text file, as SplitTextLines gives them. A file that cannot
 // be read raises EFileError as ReadWholeFile does.
@@ -27,6 +31,9 @@ QByteArrayList ReadTextFileLines(const QString& FileName);
 // "Data caption" and an address). An empty or unrelated file would otherwise
 // give files, uploads and conversions without any data.
 void CheckTemplateLines(const QByteArrayList& Lines, const QString& FileName);
+
+// CheckTemplateLines on the whole text of a file, without cutting it into lines.
+void CheckTemplateText(const QByteArray& Data, const QString& FileName);
 
 // The lines of template.xml, read and checked by CheckTemplateLines.
 QByteArrayList ReadTemplateLines(const QString& FileName);

@@ -55,8 +55,11 @@ void TMainFrm::SpeedButton10Click() {
         return;
     }
     ParsFrm->LoadTemplate(JoinDirFile(ProgramDir, QStringLiteral("template.xml")));
-    for (QTreeWidgetItem* node : ParsFrm->Nodes())
-        ParsFrm->SetNodeState(node, TParsFrm::StateChosen);
+    {
+        const TParsFrm::TStateBatch batch(ParsFrm);
+        for (QTreeWidgetItem* node : ParsFrm->Nodes())
+            ParsFrm->SetNodeState(node, TParsFrm::StateChosen);
+    }
     if (!ShowSectionChooser(310)) return;
 
     TWaitCursor cursor;

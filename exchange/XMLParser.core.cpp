@@ -2,7 +2,10 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QSet>
+#include <QVarLengthArray>
 
+#include "exchange/FileWork.core.h"
 #include "exchange/XMLTokenizer.core.h"
 
 namespace {
@@ -13,25 +16,51 @@ bool IsBlankText(const QByteArray& s) {
     return true;
 }
 
-QByteArray Trim32(const QByteArray& s) {
+QByteArrayView Trim32(QByteArrayView s) {
     qsizetype a = 0, b = s.size();
     while (a < b && static_cast<unsigned char>(s[a]) <= 32)
         ++a;
     while (b > a && static_cast<unsigned char>(s[b - 1]) <= 32)
         --b;
-    return s.mid(a, b - a);
+    return s.sliced(a, b - a);
 }
 
 // The tag's name: behind the "<" up to the first blank; with no blank up to
 // the first "/"; with neither up to the closing ">".
-QByteArray TagName(const QByteArray& s) {
+QByteArrayView TagName(const QByteArray& s) {
     qsizetype end = s.indexOf(' ', 1);
     if (end < 0) end = s.indexOf('/', 1);
     if (end < 0) end = s.indexOf('>', 1);
     if (end < 0) end = s.size();
-    return s.mid(1, end - 1);
+    return QByteArrayView(s).sliced(qMin<qsizetype>(1, s.size()), qMax<qsizetype>(0, end - 1));
 }
 
+// One attribute line "name=value" of a tag: the value trimmed, unquoted,
+// trimmed again and decoded; false when it has no "=" or the value ends up
+// empty (the line is dropped).
+bool TagParam(QByteArrayView line, QByteArray& out) {
+    const qsizetype eq = line.indexOf('=');
+    if (eq < 0) return false;
+    QByteArrayView value = Trim32(line.sliced(eq + 1));
+    if (value.size() > 2) {
+        if (value.startsWith('"')) value = value.sliced(1);
+        if (value.endsWith('"')) value.chop(1);
+    }
+    value = Trim32(value);
+    if (value.isEmpty()) return false;
+    if (value.contains('&')) {
+        const QByteArray decoded = XMLDecode(value.toByteArray());
+        if (decoded.isEmpty()) return false;
+        out = line.first(eq).toByteArray() + '=' + decoded;
+        return true;
+    }
+    out.reserve(eq + 1 + value.size());
+    out.append(line.first(eq)).append('=').append(value);
+    return true;
+}
+
+// The attributes of a tag, cut at the blanks outside double quotes. Each
+// line is made once, at its final size.
 QByteArrayList TagParams(const QByteArray& s) {
     QByteArrayList result;
     const qsizetype blank = s.indexOf(' ');
@@ -39,32 +68,27 @@ QByteArrayList TagParams(const QByteArray& s) {
     qsizetype end = s.indexOf('>', blank);
     if (end < 0) end = s.size();
     if (end > blank + 1 && s[end - 1] == '/') --end;
-    const QByteArray part = s.mid(blank + 1, end - blank - 1);
-    QByteArrayList lines;
-    QByteArray cur;
+    const QByteArrayView tag(s);
+    QVarLengthArray<QByteArray, 8> lines;
+    auto take = [&](qsizetype from, qsizetype to) {
+        QByteArray line;
+        if (TagParam(tag.sliced(from, to - from), line)) lines.append(std::move(line));
+    };
     bool inside = false;
-    for (char c : part) {
-        if (c == '"') inside = !inside;
-        if (c == ' ' && !inside) {
-            lines.append(cur);
-            cur.clear();
-        } else {
-            cur.append(c);
+    qsizetype start = blank + 1;
+    for (qsizetype i = start; i < end; ++i) {
+        const char c = s[i];
+        if (c == '"') {
+            inside = !inside;
+        } else if (c == ' ' && !inside) {
+            take(start, i);
+            start = i + 1;
         }
     }
-    lines.append(cur);
-    for (const QByteArray& line : lines) {
-        const qsizetype eq = line.indexOf('=');
-        if (eq < 0) continue; // no value: dropped like an empty one
-        QByteArray value = Trim32(line.mid(eq + 1));
-        if (value.size() > 2) {
-            if (value.startsWith('"')) value.remove(0, 1);
-            if (value.endsWith('"')) value.chop(1);
-        }
-        value = XMLDecode(Trim32(value));
-        if (value.isEmpty()) continue;
-        result.append(line.left(eq) + '=' + value);
-    }
+    take(start, qMax(start, end));
+    result.reserve(lines.size());
+    for (QByteArray& line : lines)
+        result.append(std::move(line));
     return result;
 }
 
@@ -77,6 +101,7 @@ quint64 g_parsePasses = 0;
 } // namespace
 
 QByteArray XMLDecode(const QByteArray& S) {
+    if (!S.contains('&')) return S; // nothing to decode: the bytes are shared
     QByteArray r = S;
     r.replace("&lt;", "<");
     r.replace("&gt;", ">");
@@ -222,14 +247,26 @@ void TXMLItem::LoadWith(QIODevice& Stream, bool large) {
     }
 }
 
-void TXMLItem::TakeTag(const QByteArray& S) {
-    m_name = TagName(S);
+void TXMLItem::TakeTag(const QByteArray& S, QSet<QByteArray>& Seen) {
+    // Equal names and attribute lines (the element names, lengths, the
+    // addresses and captions that repeat) share one copy of their bytes: a
+    // large document takes memory for what differs.
+    auto shared = [&Seen](QByteArray text) {
+        const auto found = Seen.constFind(text);
+        if (found != Seen.constEnd()) return *found;
+        Seen.insert(text);
+        return text;
+    };
+    m_name = shared(TagName(S).toByteArray());
     m_params = TagParams(S);
+    for (QByteArray& line : m_params)
+        line = shared(std::move(line));
 }
 
 void TXMLItem::Parse(TXMLTokenizer& Tokenizer) {
     Clear();
     TXMLItem* current = this;
+    QSet<QByteArray> seen; // for TakeTag, during this pass
     while (Tokenizer.Token != TokenEnd) {
         const QByteArray s = Tokenizer.TokenString();
         switch (Tokenizer.Token) {
@@ -259,10 +296,10 @@ void TXMLItem::Parse(TXMLTokenizer& Tokenizer) {
         }
         case TokenStartTag:
             if (IsBlankText(current->m_name)) {
-                current->TakeTag(s);
+                current->TakeTag(s, seen);
             } else {
                 current = current->New();
-                current->TakeTag(s);
+                current->TakeTag(s, seen);
             }
             break;
         case TokenEndTag:
@@ -270,7 +307,7 @@ void TXMLItem::Parse(TXMLTokenizer& Tokenizer) {
             current = current->m_parent;
             break;
         case TokenEmptyTag:
-            if (!EqualsCI(s, "<br/>")) current->New()->TakeTag(s);
+            if (!EqualsCI(s, "<br/>")) current->New()->TakeTag(s, seen);
             break;
         case TokenCData:
             if (s.size() >= 12 && s.endsWith("]]>"))
@@ -281,6 +318,7 @@ void TXMLItem::Parse(TXMLTokenizer& Tokenizer) {
         default:
             break;
         }
+        FileWorkStep();
         Tokenizer.NextToken();
     }
 }

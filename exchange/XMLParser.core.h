@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <functional>
 
@@ -59,7 +60,7 @@ private:
     void Changed();
     void LoadWith(QIODevice& Stream, bool large);
     void Parse(TXMLTokenizer& Tokenizer);
-    void TakeTag(const QByteArray& S);
+    void TakeTag(const QByteArray& S, QSet<QByteArray>& Seen);
     static void FreeSubtree(QList<TXMLItem*>& items);
 
     QByteArray m_name;

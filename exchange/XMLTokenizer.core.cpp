@@ -203,8 +203,11 @@ int TXMLTokenizer::NextToken() {
 QByteArray TXMLTokenizer::TokenString() const {
     QByteArray s(Buffer.constData() + TokenStart, Pos - TokenStart);
     if (Token == TokenCData) return s;
-    s.replace("\r\n", "");
-    s.replace("\n\r", "");
+    // Most tokens hold neither line breaks nor double blanks.
+    if (s.contains('\n')) {
+        s.replace("\r\n", "");
+        s.replace("\n\r", "");
+    }
     while (s.contains("  "))
         s.replace("  ", " ");
     return s;

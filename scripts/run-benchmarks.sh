@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
 # Runs the five speed benchmarks against selector-sim (paced like a 9600 baud
-# line) and prints each figure beside its goal. Run it on a quiet machine:
-#   scripts/run-benchmarks.sh [build-dir]      (default: build)
-# The build folder must hold a build of the tests (cmake --build build).
+# line), then the file benchmark, and prints each figure beside its goal. Run
+# it on a quiet machine:
+#   scripts/run-benchmarks.sh [build-dir [release-build-dir]]
+#       (default: build and build-rel)
+# The build folder must hold a build of the tests (cmake --build build); the
+# file benchmark runs from the Release build when there is one
+# (cmake -S . -B build-rel -DCMAKE_BUILD_TYPE=Release &&
+#  cmake --build build-rel --target file-bench), else from the first folder.
 set -u
 cd "$(dirname "$0")/.."
 build=${1:-build}
+release=${2:-build-rel}
+[ -x "$release/bench/file-bench" ] || release=$build
 export QT_QPA_PLATFORM=offscreen
 status=0
 
@@ -38,6 +45,8 @@ run "Upload and Download of the example template (goal 1.05 x floor)" \
     gtest test_exchange 'TransferBenchmark.*'
 run "Firmware of 4,000 records at 9600 baud (goal 1.05 x floor)" \
     gtest test_tools 'FirmwareBenchmark.*'
+run "File Open, File Save, start-up and the chooser with big templates ($release)" \
+    "$release/bench/file-bench"
 
 echo
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"

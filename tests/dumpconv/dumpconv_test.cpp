@@ -140,6 +140,37 @@ TEST(DumpConvert, IniReading) {
     EXPECT_TRUE(TDumpIni(QByteArray("\x00\xff\x01", 3)).ReadSection("Configurations").isEmpty());
 }
 
+// A key is looked up by the section's index; the answer is the one of a walk
+// over the section's keys in file order, names compared without regard to case.
+TEST(DumpConvert, KeyLookupGivesTheValueOfTheWalk) {
+    const QByteArray text = "[S]\r\nKey=1\r\nkey=2\r\nOther=3\r\nOTHER=4\r\n[s]\r\nkey=5\r\n"
+                            "[T]\r\nkey=6\r\nSet1=\r\n[Factory]\r\nSERIAL_NUM=0102\r\n";
+    const TDumpIni ini(text);
+    auto walk = [&](const QByteArray& section, const QByteArray& key) -> QByteArray {
+        // The first section of the name holds the keys; the first key counts.
+        QByteArray current;
+        bool seen = false, inside = false;
+        for (const QByteArray& raw : text.split('\n')) {
+            const QByteArray line = raw.trimmed();
+            if (line.startsWith('[')) {
+                const bool same = line.mid(1, line.indexOf(']') - 1).toLower() == section.toLower();
+                inside = same && !seen;
+                seen = seen || same;
+                continue;
+            }
+            const qsizetype eq = line.indexOf('=');
+            if (inside && eq > 0 && line.left(eq).toLower() == key.toLower())
+                return line.mid(eq + 1);
+        }
+        return QByteArray();
+    };
+    for (const auto& [section, key] : std::vector<std::pair<QByteArray, QByteArray>>{
+             {"S", "KEY"}, {"s", "other"}, {"S", "missing"}, {"T", "Key"}, {"t", "set1"},
+             {"factory", "serial_num"}, {"none", "key"}})
+        EXPECT_EQ(ini.ReadString(section, key), walk(section, key))
+            << section.constData() << "/" << key.constData();
+}
+
 TEST_F(Converter, ExampleDumpConvertsIntoAWellFormedFile) {
     ASSERT_TRUE(QFile::copy(DataDir + "/example.csd", dir.filePath("example.csd")));
     const TDumpConversion done = ConvertDumpFile(dir.path(), dir.filePath("example.csd"));

@@ -54,7 +54,7 @@ private:
 
 // The chooser's node for an address text.
 inline QTreeWidgetItem* NodeAt(const char* address) {
-    const quint16 i = ParsFrm->FindNodeByAddress(QByteArray(address));
+    const int i = ParsFrm->FindNodeByAddress(QByteArray(address));
     return i == TParsFrm::NoNode ? nullptr : ParsFrm->Node(i);
 }
 

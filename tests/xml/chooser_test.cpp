@@ -164,7 +164,7 @@ TEST_F(Chooser, TemplateLoadsAsATreeOfSections) {
     EXPECT_EQ(TParsFrm::NodeState(frm.Node(0)), 2);
     for (int i = 1; i < frm.NodeCount(); ++i)
         EXPECT_EQ(TParsFrm::NodeState(frm.Node(i)), 3) << i;
-    const quint16 ch1 = frm.FindNodeByAddress(QByteArray("0x0600"));
+    const int ch1 = frm.FindNodeByAddress(QByteArray("0x0600"));
     ASSERT_NE(ch1, TParsFrm::NoNode);
     EXPECT_EQ(Caption(frm.Node(ch1)), "Channel 1");
     EXPECT_EQ(Caption(frm.Node(ch1)->parent()), "Coin channels");
