@@ -37,10 +37,10 @@ bool ChannelReplyOk(quint8 result, const QByteArray& reply);
 struct TAccessState {
     TAccessMasks Masks;
     quint8& UnlockFlags;
-    QString& EnteredPin;          // the 4 PIN bytes last typed
-    QByteArray& FactoryPassword;  // the 6 password bytes last typed
-    bool SkipPinCheck = false;    // only the factory part runs
-    bool FactoryMode = false;     // factory-protected access is possible at all
+    QString& EnteredPin;         // the 4 PIN bytes last typed
+    QByteArray& FactoryPassword; // the 6 password bytes last typed
+    bool SkipPinCheck = false;   // only the factory part runs
+    bool FactoryMode = false;    // factory-protected access is possible at all
 };
 
 // What the access check needs of the program.

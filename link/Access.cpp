@@ -48,7 +48,7 @@ quint8 TMainFrm::SwapNibbles(quint8 B) {
 }
 
 TAccessState TMainFrm::AccessState() {
-    return TAccessState{AccessMasks,     UnlockFlags,  EnteredPin,
+    return TAccessState{AccessMasks,     UnlockFlags,       EnteredPin,
                         FactoryPassword, SkipPinCheck != 0, FactoryModeOn};
 }
 

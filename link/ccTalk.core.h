@@ -12,9 +12,9 @@
 
 namespace ccTalk {
 
-constexpr int MaxDataBytes = 250;   // data bytes of one frame, either direction
-constexpr quint8 HostAddress = 1;   // source address of every request
-constexpr int PollMs = 10;          // one poll of an exchange
+constexpr int MaxDataBytes = 250; // data bytes of one frame, either direction
+constexpr quint8 HostAddress = 1; // source address of every request
+constexpr int PollMs = 10;        // one poll of an exchange
 
 // --- Frames -----------------------------------------------------------------
 

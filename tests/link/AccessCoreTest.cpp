@@ -25,7 +25,7 @@ const QByteArray Nak = Hex("01000205F8");
 class ScriptedLine {
 public:
     std::deque<std::pair<quint8, QByteArray>> replies; // result and reply frame, in order
-    std::deque<QByteArray> passwords;                 // typed bytes; null = Cancel
+    std::deque<QByteArray> passwords;                  // typed bytes; null = Cancel
     QList<QByteArray> sent;
     QList<int> sentPolls;
     QList<int> asked;

@@ -122,8 +122,11 @@ TEST(LinkCore, LogTextHidesSecrets) {
 
 TEST(LinkCore, IdentificationReplies) {
     EXPECT_EQ(ReplyText(Hex("01080200") + "Corvanti" + Hex("00")), "Corvanti");
-    const std::pair<const char*, const char*> serials[] = {
-        {"010203", "197121"}, {"000000", "0"}, {"FFFFFF", "NP"}, {"FFFF", ""}, {"FFFFFE00", "16711679"}};
+    const std::pair<const char*, const char*> serials[] = {{"010203", "197121"},
+                                                           {"000000", "0"},
+                                                           {"FFFFFF", "NP"},
+                                                           {"FFFF", ""},
+                                                           {"FFFFFE00", "16711679"}};
     for (const auto& [data, text] : serials)
         EXPECT_EQ(SerialNumberText(Hex(data), QStringLiteral("NP")), QString::fromLatin1(text))
             << data;

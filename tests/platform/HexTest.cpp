@@ -14,10 +14,20 @@ TEST(Hex, DigitValues) {
         int any;   // AnyCase
         int upper; // UpperOnly
     };
-    const Case cases[] = {{'0', 0, 0},    {'9', 9, 9},     {'A', 10, 10},  {'F', 15, 15},
-                          {'a', 10, -1},  {'f', 15, -1},   {'G', -1, -1},  {'g', -1, -1},
-                          {'/', -1, -1},  {':', -1, -1},   {'@', -1, -1},  {' ', -1, -1},
-                          {0xFF10, -1, -1} /* fullwidth 0 */, {0xE9, -1, -1}};
+    const Case cases[] = {{'0', 0, 0},
+                          {'9', 9, 9},
+                          {'A', 10, 10},
+                          {'F', 15, 15},
+                          {'a', 10, -1},
+                          {'f', 15, -1},
+                          {'G', -1, -1},
+                          {'g', -1, -1},
+                          {'/', -1, -1},
+                          {':', -1, -1},
+                          {'@', -1, -1},
+                          {' ', -1, -1},
+                          {0xFF10, -1, -1} /* fullwidth 0 */,
+                          {0xE9, -1, -1}};
     for (const Case& c : cases) {
         EXPECT_EQ(HexDigitValue(c.c), c.any) << unsigned(c.c);
         EXPECT_EQ(HexDigitValue(c.c, THexLetters::UpperOnly), c.upper) << unsigned(c.c);
@@ -31,9 +41,9 @@ TEST(Hex, WholeTexts) {
         bool any;
         bool upper;
     };
-    const Case cases[] = {{"", true, true},          {"0123456789ABCDEF", true, true},
-                          {"abcdef", true, false},   {"12G4", false, false},
-                          {"12 4", false, false},    {"0x12", false, false}};
+    const Case cases[] = {{"", true, true},        {"0123456789ABCDEF", true, true},
+                          {"abcdef", true, false}, {"12G4", false, false},
+                          {"12 4", false, false},  {"0x12", false, false}};
     for (const Case& c : cases) {
         EXPECT_EQ(IsHexText(QString::fromLatin1(c.text)), c.any) << c.text;
         EXPECT_EQ(IsHexText(QString::fromLatin1(c.text), THexLetters::UpperOnly), c.upper)
@@ -49,20 +59,16 @@ TEST(Hex, PairsToBytes) {
         const char* bytes;
     };
     const Case cases[] = {
-        {"", -1, ""},
-        {"FE", -1, "FE"},
-        {"ff02077404", -1, "FF02077404"},
+        {"", -1, ""},        {"FE", -1, "FE"},  {"ff02077404", -1, "FF02077404"},
         {"FF0", -1, "FF"},   // an odd last digit is ignored
         {"FFG", -1, "FF"},   // and not looked at
         {"FFGG", 2, "keep"}, // Bytes is left as it was
-        {"G0FF", 0, "keep"},
-        {"0G", 0, "keep"},
+        {"G0FF", 0, "keep"}, {"0G", 0, "keep"},
     };
     for (const Case& c : cases) {
         QByteArray bytes = QByteArray::fromHex("6B656570"); // "keep"
         EXPECT_EQ(HexPairsToBytes(QByteArray(c.hex), bytes), c.bad) << c.hex;
-        const QByteArray expected =
-            c.bad < 0 ? QByteArray::fromHex(c.bytes) : QByteArray(c.bytes);
+        const QByteArray expected = c.bad < 0 ? QByteArray::fromHex(c.bytes) : QByteArray(c.bytes);
         EXPECT_EQ(bytes, expected) << c.hex;
     }
 }
