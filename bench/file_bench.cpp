@@ -39,12 +39,12 @@
 #include <sys/resource.h>
 #include <vector>
 
-#include "editor/Globals.h"
 #include "editor/MainFrm.h"
 #include "editor/Program.h"
 #include "exchange/ParsFrm.h"
 #include "platform/Application.h"
 #include "platform/ComPort.h"
+#include "platform/Globals.core.h"
 #include "platform/Messages.h"
 #include "platform/Wait.core.h"
 

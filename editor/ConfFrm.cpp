@@ -6,12 +6,12 @@
 #include <QPushButton>
 #include <QShowEvent>
 
-#include "editor/Globals.h"
 #include "editor/Layout.h"
 #include "editor/MainFrm.h"
 #include "editor/Presets.core.h"
 #include "editor/Settings.core.h"
 #include "platform/Application.h"
+#include "platform/Globals.core.h"
 #include "platform/Messages.h"
 #include "widgets/ResourceLocalizer.core.h"
 

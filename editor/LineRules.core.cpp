@@ -2,9 +2,8 @@
 
 #include "editor/Settings.core.h"
 #include "platform/Errors.core.h"
+#include "platform/Hex.core.h"
 #include "platform/IniFile.core.h"
-
-#include <cctype>
 
 namespace {
 
@@ -17,11 +16,9 @@ const char* const kParameterKeys[18] = {
     "DIP sw mode",  "Mult val",     "Multiprice mode", "Display type",     "Disp data",
     "Disp options", "Inhibit time", "Sorter num"};
 
-bool IsHexText(const QString& text) {
-    if (text.isEmpty()) return false;
-    for (const QChar c : text)
-        if (!isxdigit(c.toLatin1()) || c.unicode() > 0x7F) return false;
-    return true;
+// A code or value of the catalog: at least one hex digit, nothing else.
+bool IsHexCode(const QString& text) {
+    return !text.isEmpty() && IsHexText(text);
 }
 
 // One hex digit of a record (1-based position), as the conversion reads it.
@@ -93,7 +90,7 @@ TLineAssignment AssignLineFunctionRules(const QString& ioPath, int Line, const Q
     }
 
     // Apply. The catalog entry is checked first, so a bad entry changes nothing.
-    if (code.size() < 16 || !IsHexText(code.left(16)))
+    if (code.size() < 16 || !IsHexCode(code.left(16)))
         throw EConvertError(QStringLiteral("$") + code);
     QString params = commonParameters;
     for (int k = 0; k < 18; ++k) {
@@ -101,7 +98,7 @@ TLineAssignment AssignLineFunctionRules(const QString& ioPath, int Line, const Q
             io.ReadString(Function, QString::fromLatin1(kParameterKeys[k]), QStringLiteral("FFN"));
         const QString value = v.left(2);
         if (value.size() < 2 || value == QLatin1String("FF")) continue;
-        if (!IsHexText(value)) throw EConvertError(QStringLiteral("$") + value);
+        if (!IsHexCode(value)) throw EConvertError(QStringLiteral("$") + value);
         params = params.left(2 * k) + value + params.mid(2 * k + 2);
     }
     result.CommonParameters = params;

@@ -52,10 +52,6 @@
 #include "widgets/TitleGroupBox.h"
 
 TMainFrm* MainFrm = nullptr;
-QString ProgramVersion;
-QString SettingsPath;
-quint8 DeviceAddress = 0;
-quint8 MonitorAddress = 0;
 
 namespace {
 
@@ -113,9 +109,14 @@ TMainFrm::TMainFrm(QWidget* parent) : QWidget(parent) {
         move(desk.center() - QPoint(kClientWidth / 2, kClientHeight / 2));
     }
     FormCreate();
+    // The main window listens to the link: its log, its busy indication and
+    // the terminal's state.
+    SetLinkListener(this);
 }
 
-TMainFrm::~TMainFrm() = default;
+TMainFrm::~TMainFrm() {
+    if (LinkListener() == this) SetLinkListener(nullptr);
+}
 
 // ---------------------------------------------------------------- layout
 

@@ -8,8 +8,9 @@
 #include <QWidget>
 #include <array>
 
-#include "editor/Globals.h"
+#include "link/LinkListener.core.h"
 #include "link/NVMemory.core.h"
+#include "platform/Globals.core.h"
 
 class QComboBox;
 class QLabel;
@@ -33,7 +34,7 @@ class TAMTrBmp;
 class TSpinEdit;
 class TumNumberEdit;
 
-class TMainFrm : public QWidget {
+class TMainFrm : public QWidget, public TLinkListener {
     Q_OBJECT
 public:
     explicit TMainFrm(QWidget* parent = nullptr);

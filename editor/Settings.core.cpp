@@ -5,19 +5,12 @@
 
 #include "platform/Errors.core.h"
 #include "platform/FileWriter.core.h"
+#include "platform/Hex.core.h"
 #include "platform/IniFile.core.h"
 
 namespace {
 
 const QString kSettings = QStringLiteral("SETTINGS");
-
-int HexDigit(QChar c) {
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9') return u - '0';
-    if (u >= 'A' && u <= 'F') return u - 'A' + 10;
-    if (u >= 'a' && u <= 'f') return u - 'a' + 10;
-    return -1;
-}
 
 } // namespace
 
@@ -26,7 +19,7 @@ qint32 SettingsHex(const QString& text) {
     if (text.isEmpty()) throw EConvertError(quoted);
     quint64 value = 0;
     for (const QChar c : text) {
-        const int d = HexDigit(c);
+        const int d = HexDigitValue(char32_t(c.unicode()));
         if (d < 0) throw EConvertError(quoted);
         value = value * 16 + quint64(d);
         // More than 32 bits of significant digits do not fit.

@@ -1,136 +1,75 @@
-// Selector memory under the access masks, the PIN and the factory password.
-#include <initializer_list>
-
+// Selector memory under the access masks, the PIN and the factory password:
+// the rules are in Access.core; here they meet the link and the dialog.
 #include "editor/ChannelRecord.core.h"
 #include "editor/MainFrm.h"
-#include "link/LinkTexts.core.h"
-#include "link/NVMemory.core.h"
+#include "link/Access.core.h"
 #include "link/PasswordDlg.h"
 #include "link/ccTalkHeaders.core.h"
 #include "link/ccTfrm.h"
+#include "platform/Hex.core.h"
 #include "platform/Messages.h"
 #include "widgets/ResourceLocalizer.core.h"
 
 namespace {
 
 using namespace ccTalk;
-// Data bytes of a write request besides the block itself: sub-command and address.
-constexpr int MaxWriteBlock = 250 - 3;
-
-void ErrorBox(const QString& text) {
-    MessageDlg(text, TMsgDlgType::Error, TMsgButtons::OK);
-}
-
-QByteArray ReadRequest(quint16 addr, quint8 len) {
-    return Bytes({HdrFactory, SubRead, char(addr >> 8), char(addr & 0xFF), char(len)});
-}
-
-QByteArray WriteRequest(quint16 addr, const QByteArray& data) {
-    return Bytes({HdrFactory, SubWrite, char(addr >> 8), char(addr & 0xFF)}) + data;
-}
-
-// A password or PIN check that failed: "Communication error" when no complete
-// reply came, "Wrong Password" for any other answer.
-void ShowRefusal(quint8 result) {
-    ErrorBox(LoadText(result == 2 ? LinkText::CommunicationError : LinkText::WrongPassword));
-}
 
 TPasswordDlg* Dialog() {
     if (!PasswordDlg) PasswordDlg = new TPasswordDlg;
     return PasswordDlg;
 }
 
-// Shows the password dialog with the given caption; the typed hex digits as
-// bytes, or a null array for Cancel.
-QByteArray AskPassword(int captionText) {
-    TPasswordDlg* dlg = Dialog();
-    dlg->setWindowTitle(LoadText(captionText));
-    if (dlg->exec() != QDialog::Accepted) return QByteArray();
-    return QByteArray::fromHex(dlg->Text().toLatin1());
+// Requests to DeviceAddress through the link, the password dialog, and the
+// error boxes.
+TAccessLine ProgramLine() {
+    TAccessLine line;
+    line.Send = [](const QByteArray& cmd, int polls, QByteArray& reply) {
+        return ccTfrm->Transaction(DeviceAddress, cmd, true, true, polls, reply);
+    };
+    line.AskPassword = [](int captionText) {
+        TPasswordDlg* dlg = Dialog();
+        dlg->setWindowTitle(LoadText(captionText));
+        if (dlg->exec() != QDialog::Accepted) return QByteArray();
+        // The dialog has checked the digits.
+        QByteArray bytes("");
+        HexPairsToBytes(dlg->Text().toLatin1(), bytes);
+        return bytes;
+    };
+    line.Refuse = [](const QString& text) {
+        MessageDlg(text, TMsgDlgType::Error, TMsgButtons::OK);
+    };
+    return line;
 }
 
 } // namespace
 
 quint8 TMainFrm::SwapNibbles(quint8 B) {
-    return quint8((B << 4) | (B >> 4));
+    return ::SwapNibbles(B);
+}
+
+TAccessState TMainFrm::AccessState() {
+    return TAccessState{AccessMasks,     UnlockFlags,       EnteredPin,
+                        FactoryPassword, SkipPinCheck != 0, FactoryModeOn};
 }
 
 bool TMainFrm::FactoryUnlock() {
-    if (!(UnlockFlags & FactoryUnlocked)) {
-        const QByteArray password = AskPassword(LinkText::FactoryPasswordCaption);
-        if (password.isNull()) return false;
-        FactoryPassword = password;
-    }
-    QByteArray reply;
-    quint8 r = ccTfrm->Transaction(DeviceAddress, Bytes({HdrFactory, SubChallenge}), true, true, 10,
-                                   reply);
-    if (r != 0 || ReplyData(reply).size() < 6 || FactoryPassword.size() < 6) {
-        ErrorBox(LoadText(LinkText::CommunicationError) + QString::number(r == 0 ? 1 : r));
-        UnlockFlags &= quint8(~FactoryUnlocked);
-        return false;
-    }
-    const QByteArray challenge = ReplyData(reply).left(6);
-    QByteArray response;
-    for (int i = 0; i < 6; ++i) {
-        const quint8 c = SwapNibbles(quint8(challenge[i]));
-        const quint8 p = quint8(FactoryPassword[i]);
-        response.append(char(quint8(~(c ^ p))));
-    }
-    r = ccTfrm->Transaction(DeviceAddress, Bytes({HdrFactory, SubResponse}) + response, true, true,
-                            10, reply);
-    if (IsAck(r, reply)) {
-        UnlockFlags |= FactoryUnlocked;
-        return true;
-    }
-    // The password stopped working: the next factory access asks for it again.
-    UnlockFlags &= quint8(~FactoryUnlocked);
-    ShowRefusal(r);
-    return false;
+    TAccessState state = AccessState();
+    return ::FactoryUnlock(state, ProgramLine());
 }
 
 bool TMainFrm::RequestAccess(bool Write, quint8 Area) {
-    const quint8 factoryMask = AccessMasks[Write ? 1 : 0];
-    const quint8 pinMask = AccessMasks[Write ? 3 : 2];
-
-    // Factory part: an area with every bit clear in the factory mask (area 0 always).
-    if ((Area & factoryMask) == 0) {
-        if (!FactoryModeOn) {
-            ErrorBox(LoadText(LinkText::NotAllowed));
-            return false;
-        }
-        return FactoryUnlock();
-    }
-
-    // PIN part.
-    if ((Area & pinMask) != 0 || SkipPinCheck != 0) return true;
-    if (!(UnlockFlags & PinAccepted)) {
-        EnteredPin.clear();
-        const QByteArray pin = AskPassword(LinkText::PinCaption);
-        if (pin.isNull()) return false;
-        EnteredPin = QString::fromLatin1(pin);
-    }
-    QByteArray reply;
-    const quint8 r = ccTfrm->Transaction(DeviceAddress, HdrEnterPin + EnteredPin.toLatin1(), true,
-                                         true, 6, reply);
-    if (IsAck(r, reply)) {
-        UnlockFlags |= PinAccepted;
-        return true;
-    }
-    ShowRefusal(r);
-    UnlockFlags &= quint8(~PinAccepted);
-    return false;
+    TAccessState state = AccessState();
+    return CheckAccess(Write, Area, state, ProgramLine());
 }
 
 TMemoryResult TMainFrm::ReadNVBlock(quint16 Addr, quint8 Len, quint8 Area, QByteArray& Data) {
     if (!RequestAccess(false, Area)) return MemoryRefused;
     QByteArray reply;
     const quint8 r =
-        ccTfrm->Transaction(DeviceAddress, ReadRequest(Addr, Len), true, true, 50, reply);
-    if (!IsAck(r, reply)) return MemoryFailed;
-    // A reply with fewer data bytes than asked for is a failed read.
-    const QByteArray data = ReplyData(reply);
-    if (data.size() < Len) return MemoryFailed;
-    Data = data.left(Len);
+        ccTfrm->Transaction(DeviceAddress, ReadBlockRequest(Addr, Len), true, true, 50, reply);
+    const std::optional<QByteArray> block = BlockOfReply(r, reply, Len);
+    if (!block) return MemoryFailed;
+    Data = *block;
     return MemoryDone;
 }
 
@@ -140,7 +79,7 @@ TMemoryResult TMainFrm::WriteNVBlock(quint16 Addr, const QByteArray& Data, quint
     if (Data.size() > MaxWriteBlock) return MemoryFailed;
     QByteArray reply;
     const quint8 r =
-        ccTfrm->Transaction(DeviceAddress, WriteRequest(Addr, Data), true, true, 10, reply);
+        ccTfrm->Transaction(DeviceAddress, WriteBlockRequest(Addr, Data), true, true, 10, reply);
     return IsAck(r, reply) ? MemoryDone : MemoryFailed;
 }
 
@@ -149,10 +88,9 @@ TMemoryResult TMainFrm::ReadChannel(int N) {
     const quint16 addr = ChannelAddress(N);
     if (!RequestAccess(false, AreaChannels)) return MemoryRefused;
     QByteArray reply;
-    const quint8 r = ccTfrm->Transaction(DeviceAddress, ReadRequest(addr, ChannelRecordSize), true,
-                                         true, 10, reply);
-    // The reply's header is not tested: a complete 21-byte frame is a record.
-    if (r != 0 || reply.size() != ChannelRecordSize + 5) return MemoryFailed;
+    const quint8 r = ccTfrm->Transaction(DeviceAddress, ReadBlockRequest(addr, ChannelRecordSize),
+                                         true, true, 10, reply);
+    if (!ChannelReplyOk(r, reply)) return MemoryFailed;
     StringToChannel(quint8(N), ReplyData(reply));
     return MemoryDone;
 }
@@ -165,7 +103,7 @@ TMemoryResult TMainFrm::WriteChannel(int N) {
     if (!RequestAccess(true, AreaChannels)) return MemoryRefused;
     QByteArray reply;
     const quint8 r =
-        ccTfrm->Transaction(DeviceAddress, WriteRequest(addr, record), true, true, 10, reply);
+        ccTfrm->Transaction(DeviceAddress, WriteBlockRequest(addr, record), true, true, 10, reply);
     return IsAck(r, reply) ? MemoryDone : MemoryFailed;
 }
 

@@ -2,9 +2,9 @@
 
 #include <QLabel>
 
-#include "editor/Globals.h"
 #include "link/ccTalkHeaders.core.h"
 #include "link/ccTfrm.h"
+#include "platform/Globals.core.h"
 #include "platform/Guarded.core.h"
 #include "platform/Messages.h"
 #include "platform/PlainText.h"

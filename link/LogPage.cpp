@@ -196,6 +196,22 @@ void TMainFrm::CloseLogFile() {
     if (LogFile && LogFile->isOpen()) LogFile->close();
 }
 
+void TMainFrm::ExchangeBegins() {
+    BusyBegin();
+}
+
+void TMainFrm::ExchangeEnds() {
+    BusyEnd();
+}
+
+bool TMainFrm::TerminalLogs() const {
+    return TerminalOn != 0;
+}
+
+void TMainFrm::LinkLogLine(const QString& Line) {
+    LogLine(Line);
+}
+
 void TMainFrm::ListBox2DrawItem(QPainter* Canvas, const QRect& Rect, const QString& Text,
                                 bool Selected) {
     const QPalette palette = ListBox2 ? ListBox2->palette() : QApplication::palette();

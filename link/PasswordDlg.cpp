@@ -10,6 +10,7 @@
 #include "link/LinkTexts.core.h"
 #include "platform/EditHelpers.h"
 #include "platform/Guarded.core.h"
+#include "platform/Hex.core.h"
 #include "platform/Messages.h"
 #include "platform/WindowPlacement.h"
 #include "widgets/ResourceLocalizer.core.h"
@@ -27,15 +28,6 @@ struct Script {
 Script& script() {
     static Script s;
     return s;
-}
-
-bool IsHexText(const QString& text) {
-    for (QChar c : text) {
-        const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
-        const bool letter = c >= QLatin1Char('A') && c <= QLatin1Char('F');
-        if (!digit && !letter) return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -98,7 +90,7 @@ void TPasswordDlg::OKBtnClick() {
                    TMsgButtons::OK);
         return;
     }
-    if (!IsHexText(text)) {
+    if (!IsHexText(text, THexLetters::UpperOnly)) {
         MessageDlg(LoadText(LinkText::IncorrectPasswordCharacter), TMsgDlgType::Error,
                    TMsgButtons::OK);
         return;

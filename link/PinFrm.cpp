@@ -3,12 +3,13 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "editor/Globals.h"
 #include "link/LinkTexts.core.h"
 #include "link/ccTalkHeaders.core.h"
 #include "link/ccTfrm.h"
 #include "platform/EditHelpers.h"
+#include "platform/Globals.core.h"
 #include "platform/Guarded.core.h"
+#include "platform/Hex.core.h"
 #include "platform/Messages.h"
 #include "platform/PlainText.h"
 #include "widgets/ResourceLocalizer.core.h"
@@ -81,14 +82,8 @@ void TPinFrm::ClearPinEdits() {
 }
 
 bool TPinFrm::IsHexPin(const QString& Pin) {
-    if (Pin.size() < PinLength) return false;
-    for (int i = 0; i < PinLength; ++i) {
-        const QChar c = Pin[i];
-        const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
-        const bool letter = c >= QLatin1Char('A') && c <= QLatin1Char('F');
-        if (!digit && !letter) return false;
-    }
-    return true;
+    return Pin.size() >= PinLength &&
+           IsHexText(QStringView(Pin).left(PinLength), THexLetters::UpperOnly);
 }
 
 bool TPinFrm::ChangePin() {

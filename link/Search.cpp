@@ -5,16 +5,18 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
 
 #include "editor/MainFrm.h"
 #include "editor/Settings.core.h"
+#include "link/Access.core.h"
 #include "link/LinkTexts.core.h"
 #include "link/NVMemory.core.h"
+#include "link/ccTalk.core.h"
 #include "link/ccTalkHeaders.core.h"
 #include "link/ccTfrm.h"
 #include "platform/ComPort.h"
 #include "platform/Messages.h"
-#include "tools/DwnlFrm.h"
 #include "widgets/ResourceLocalizer.core.h"
 
 namespace {
@@ -74,9 +76,8 @@ void TMainFrm::SpeedButton11Click() {
     if (!ScanComPorts()) {
         if (FindMonitorMode()) {
             if (MessageDlg(LoadText(98), TMsgDlgType::Confirmation, TMsgButtons::YesNo) ==
-                QMessageBox::Yes) {
-                if (DwnlFrm) DwnlFrm->exec();
-            }
+                QMessageBox::Yes)
+                SpeedButton2Click(); // the firmware upgrade, as the tool bar opens it
         } else {
             ErrorBox(LoadText(LinkText::SelectorNotFound));
         }
@@ -95,30 +96,21 @@ void TMainFrm::ShowIdentification() {
     QByteArray reply;
     auto textOf = [&](char header) -> QString {
         if (Ask(QByteArray(1, header), 5, reply) != 0) return QString();
-        return QString::fromLatin1(ReplyData(reply));
+        return ReplyText(reply);
     };
     auto dateOf = [&](char header) -> QString {
         if (Ask(QByteArray(1, header), 5, reply) != 0) return QString();
-        const QByteArray d = ReplyData(reply);
-        if (d.size() < 2) return QString();
+        const std::optional<quint16> code = DateCodeOf(ReplyData(reply));
+        if (!code) return QString();
         QString text;
-        ccTfrm->DecodeDateCode(quint16(256 * quint8(d[0]) + quint8(d[1])), text);
+        ccTfrm->DecodeDateCode(*code, text);
         return text;
     };
 
     SetLabel(Label58, textOf(HdrProductCode));
-
     QString serialText;
-    if (Ask(QByteArray(1, HdrSerialNumber), 5, reply) == 0) {
-        const QByteArray d = ReplyData(reply);
-        if (d.size() >= 3) {
-            const quint8 b1 = quint8(d[0]), b2 = quint8(d[1]), b3 = quint8(d[2]);
-            if (b1 == 0xFF && b2 == 0xFF && b3 == 0xFF)
-                serialText = LoadText(186);
-            else
-                serialText = QString::number(b1 + 256 * b2 + 65536 * b3);
-        }
-    }
+    if (Ask(QByteArray(1, HdrSerialNumber), 5, reply) == 0)
+        serialText = SerialNumberText(ReplyData(reply), LoadText(186));
     SetLabel(Label59, serialText);
     SetLabel(Label60, textOf(HdrBuildCode));
     SetLabel(Label64, textOf(HdrSoftwareRevision));
@@ -131,7 +123,7 @@ bool TMainFrm::IdentifySelector() {
 
     // 1-2: the maker.
     if (Ask(QByteArray(1, HdrManufacturerId), 5, reply) != 0) return false;
-    if (QString::fromLatin1(ReplyData(reply)) != QLatin1String("Corvanti")) {
+    if (ReplyText(reply) != QLatin1String("Corvanti")) {
         if (ShowMessages) ErrorBox(LoadText(292));
         return false;
     }
@@ -141,8 +133,8 @@ bool TMainFrm::IdentifySelector() {
         if (ShowMessages) ErrorBox(LoadText(305));
         return false;
     }
-    const QByteArray type = ReplyData(reply);
-    if (type.size() < 4 || !IsSupportedType(QString::fromLatin1(type.left(4)))) {
+    const QByteArray type = DeviceTypeOf(ReplyData(reply));
+    if (type.isEmpty() || !IsSupportedType(QString::fromLatin1(type))) {
         if (ShowMessages) ErrorBox(LoadText(82));
         return false;
     }
@@ -163,13 +155,12 @@ bool TMainFrm::IdentifySelector() {
         if (ShowMessages) ErrorBox(LoadText(LinkText::CommunicationError) + QString::number(r));
         return false;
     }
-    const QByteArray masks = ReplyData(reply);
-    if (ReplyHeader(reply) != 0 || masks.size() < 4) {
+    const std::optional<TAccessMasks> masks = AccessMasksOf(reply);
+    if (!masks) {
         if (ShowMessages) ErrorBox(LoadText(127) + QStringLiteral("0"));
         return false;
     }
-    for (int i = 0; i < 4; ++i)
-        AccessMasks[i] = quint8(masks[i]);
+    AccessMasks = *masks;
     return true;
 }
 
@@ -213,12 +204,11 @@ bool TMainFrm::PollAddress() {
     MonitorAddress = 2;
     QByteArray reply;
     const quint8 r = ccTfrm->Transaction(0, QByteArray(1, HdrAddressPoll), true, true, 120, reply);
-    if (r == 2 && ccTfrm->RxBuffer.size() == 6) {
-        DeviceAddress = quint8(ccTfrm->RxBuffer[5]);
-        MonitorAddress = DeviceAddress;
-        return true;
-    }
-    return false;
+    const std::optional<quint8> polled = PolledAddress(r, ccTfrm->RxBuffer);
+    if (!polled) return false;
+    DeviceAddress = *polled;
+    MonitorAddress = DeviceAddress;
+    return true;
 }
 
 bool TMainFrm::FindMonitorMode() {
@@ -265,7 +255,8 @@ bool TMainFrm::FindMonitorMode() {
     } catch (const std::exception&) {
         // The last port tried cannot be opened again: it stays closed at 9600.
     }
-    return answered && answer.size() >= 4 && IsSupportedType(QString::fromLatin1(answer.left(4)));
+    const QByteArray type = DeviceTypeOf(answer);
+    return answered && !type.isEmpty() && IsSupportedType(QString::fromLatin1(type));
 }
 
 bool TMainFrm::IsSupportedType(const QString& DeviceType) {

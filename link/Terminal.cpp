@@ -2,12 +2,12 @@
 // the selector; block reads and writes pass the access check first.
 #include <QLineEdit>
 
-#include "editor/Globals.h"
 #include "editor/MainFrm.h"
 #include "link/NVMemory.core.h"
 #include "link/ccTalkHeaders.core.h"
 #include "link/ccTfrm.h"
 #include "platform/Errors.core.h"
+#include "platform/Globals.core.h"
 #include "platform/Messages.h"
 #include "widgets/ResourceLocalizer.core.h"
 

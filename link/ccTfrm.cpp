@@ -1,40 +1,31 @@
 #include "link/ccTfrm.h"
 
-#include <chrono>
-
-#include "editor/Globals.h"
-#include "editor/MainFrm.h"
 #include "link/ExchangeGuard.h"
+#include "link/LinkListener.core.h"
+#include "link/ccTalk.core.h"
 #include "link/ccTalkHeaders.core.h"
 #include "platform/ComPort.h"
 #include "platform/Errors.core.h"
+#include "platform/Globals.core.h"
 #include "platform/Guarded.core.h"
+#include "platform/Hex.core.h"
 #include "platform/Wait.core.h"
 
 TccTfrm* ccTfrm = nullptr;
 
 namespace {
 
-constexpr int PollMs = 10;
-using Clock = std::chrono::steady_clock;
+using namespace ccTalk;
 
-// The polls of an exchange lie on a grid anchored at the write: poll k ends
-// k x 10 ms after it, however long the work between two polls took, so a
-// reply that is complete by then is read at that poll and never one later.
-Clock::time_point PollDeadline(Clock::time_point written, int poll) {
-    return written + std::chrono::milliseconds(qint64(PollMs) * poll);
-}
-constexpr int MaxDataBytes = 250;
-
-// The exchange guard and the busy indication of the main window for the
-// lifetime of one exchange; both end on every way out, exceptions included.
+// The exchange guard and the listener's busy indication for the lifetime of
+// one exchange; both end on every way out, exceptions included.
 class TBusyGuard {
 public:
     TBusyGuard() {
-        if (MainFrm) MainFrm->BusyBegin();
+        if (TLinkListener* l = LinkListener()) l->ExchangeBegins();
     }
     ~TBusyGuard() {
-        if (MainFrm) MainFrm->BusyEnd();
+        if (TLinkListener* l = LinkListener()) l->ExchangeEnds();
     }
     TBusyGuard(const TBusyGuard&) = delete;
     TBusyGuard& operator=(const TBusyGuard&) = delete;
@@ -58,40 +49,12 @@ private:
 };
 
 bool Logging() {
-    return MainFrm && MainFrm->TerminalOn;
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
-QByteArray UpperHex(const QByteArray& bytes) {
-    return bytes.toHex().toUpper();
-}
-
-// A sent frame as the log shows it. The data bytes and the checksum of frames
-// that carry a secret (PIN entry 218, new PIN 219, factory response 255/1)
-// are replaced by "*", two per byte, so neither the list nor log.txt holds it.
-QByteArray SafeFrameText(const QByteArray& frame) {
-    QByteArray hex = UpperHex(frame);
-    if (frame.size() < 5) return hex;
-    const char header = frame[3];
-    const bool secret =
-        header == ccTalk::HdrEnterPin || header == ccTalk::HdrEnterNewPin ||
-        (header == ccTalk::HdrFactory && frame.size() > 5 && frame[4] == ccTalk::SubResponse);
-    if (secret) {
-        // Everything behind the header: data bytes and checksum.
-        for (qsizetype i = 8; i < hex.size(); ++i)
-            hex[i] = '*';
-    }
-    return hex;
+    const TLinkListener* l = LinkListener();
+    return l && l->TerminalLogs();
 }
 
 void Log(const char* prefix, const QByteArray& hex) {
-    MainFrm->LogLine(QString::fromLatin1(prefix) + QString::fromLatin1(hex));
+    LinkListener()->LinkLogLine(QString::fromLatin1(prefix) + QString::fromLatin1(hex));
 }
 
 } // namespace
@@ -117,51 +80,36 @@ quint8 TccTfrm::Transaction(quint8 Dest, const QByteArray& Cmd, bool RawCmd, boo
     else
         HexToBytes(Cmd, body); // throws before anything is written
 
-    // A frame needs the header and carries at most 250 data bytes; anything
-    // else cannot be framed and is not sent.
-    if (body.isEmpty() || body.size() > MaxDataBytes + 1) return 2;
-
+    // A body that cannot be framed (no header, more than 250 data bytes) is
+    // not sent.
+    const QByteArray frame = BuildFrame(Dest, body);
+    if (frame.isNull()) return ReplyMissing;
     const int n = int(body.size()) - 1;
-    QByteArray frame;
-    frame.reserve(n + 5);
-    frame.append(char(Dest));
-    frame.append(char(n));
-    frame.append(char(1));
-    frame.append(body);
-    quint8 sum = 0;
-    for (char c : frame)
-        sum = quint8(sum + quint8(c));
-    frame.append(char(quint8(0x100 - sum)));
 
-    if (Logging()) Log("-> ", SafeFrameText(frame));
+    if (Logging()) Log("-> ", LogFrameText(frame));
 
     TExchangeWaits waits(m_exchangeWaits);
     RxBuffer.clear();
     if (ComPort1->Connected()) ComPort1->WriteStr(frame);
-    const Clock::time_point written = Clock::now();
+    TPollGrid grid(TPollGrid::Clock::now(), Polls);
 
-    bool complete = false;
-    int count = 0;
+    TPollVerdict verdict;
     do {
-        ++count;
-        WaitProcessingEventsUntil(PollDeadline(written, count));
-        if (PollObserver) PollObserver(count);
-        const qsizetype l = RxBuffer.size();
-        complete = l > n + 6 && l == qsizetype(quint8(RxBuffer[n + 6])) + n + 10;
-    } while (!complete && count < Polls);
+        WaitProcessingEventsUntil(grid.Next());
+        if (PollObserver) PollObserver(grid.Count());
+        verdict = FramedPoll(RxBuffer, n, grid);
+    } while (verdict == TPollVerdict::Wait);
 
-    if (!complete) return 2;
+    if (verdict != TPollVerdict::Complete) return ReplyMissing;
 
-    RxBuffer = RxBuffer.mid(n + 5);
-    sum = 0;
-    for (qsizetype i = 0; i + 1 < RxBuffer.size(); ++i)
-        sum = quint8(sum + quint8(RxBuffer[i]));
-    if (quint8(0x100 - sum) != quint8(RxBuffer.back())) return 1;
+    // The buffer keeps the reply frame alone, whatever its checksum.
+    RxBuffer = WithoutEcho(RxBuffer, EchoLength(n));
+    if (!ChecksumOk(RxBuffer)) return ReplyBadChecksum;
 
     const QByteArray hex = UpperHex(RxBuffer);
     Reply = RawReply ? RxBuffer : hex;
     if (Logging()) Log("<- ", hex);
-    return 0;
+    return ReplyGood;
 }
 
 quint8 TccTfrm::RawExchange(const QByteArray& Tx, quint8 ReplyLen, int Polls, QByteArray& Reply) {
@@ -174,24 +122,17 @@ quint8 TccTfrm::RawExchange(const QByteArray& Tx, quint8 ReplyLen, int Polls, QB
     if (Logging()) Log("-> ", UpperHex(Tx));
 
     ComPort1->WriteStr(Tx); // a closed port raises its write error
-    const Clock::time_point written = Clock::now();
+    TPollGrid grid(TPollGrid::Clock::now(), Polls);
 
     const qsizetype expected = Tx.size() + ReplyLen;
-    int count = 0;
-    bool early = false;
-    for (;;) {
-        ++count;
-        WaitProcessingEventsUntil(PollDeadline(written, count));
-        if (PollObserver) PollObserver(count);
-        // The count is tested first: the bytes of the last poll are not examined.
-        if (count >= Polls) break;
-        if (RxBuffer.size() == expected) {
-            early = true;
-            break;
-        }
-    }
+    TPollVerdict verdict;
+    do {
+        WaitProcessingEventsUntil(grid.Next());
+        if (PollObserver) PollObserver(grid.Count());
+        verdict = RawPoll(RxBuffer.size(), expected, grid);
+    } while (verdict == TPollVerdict::Wait);
 
-    if (early) {
+    if (verdict == TPollVerdict::Complete) {
         Reply = RxBuffer.mid(Tx.size(), ReplyLen);
         if (Logging()) Log("<- ", UpperHex(Reply));
         result = 0;
@@ -216,16 +157,8 @@ void TccTfrm::Delay(unsigned Ms) {
 }
 
 void TccTfrm::HexToBytes(const QByteArray& Hex, QByteArray& Bytes) {
-    QByteArray out;
-    out.reserve(Hex.size() / 2);
-    for (qsizetype i = 0; i + 1 < Hex.size(); i += 2) {
-        const int hi = HexDigit(Hex[i]);
-        const int lo = HexDigit(Hex[i + 1]);
-        if (hi < 0 || lo < 0)
-            throw EConvertError(QStringLiteral("$") + QString::fromLatin1(Hex.mid(i, 2)));
-        out.append(char(hi * 16 + lo));
-    }
-    Bytes = out;
+    const qsizetype bad = HexPairsToBytes(Hex, Bytes);
+    if (bad >= 0) throw EConvertError(QStringLiteral("$") + QString::fromLatin1(Hex.mid(bad, 2)));
 }
 
 void TccTfrm::BytesToHex(const QByteArray& Bytes, QByteArray& Hex) {
@@ -241,30 +174,8 @@ void TccTfrm::SetBaudRate(int Baud) {
     ComPort1->Open();
 }
 
-namespace {
-
-// The base year as the selector sends it: decimal digits only.
-int DecimalYear(const QByteArray& digits) {
-    const QString text = QString::fromLatin1(digits);
-    if (digits.isEmpty() || digits.size() > 9) throw EConvertError(text);
-    int value = 0;
-    for (char c : digits) {
-        if (c < '0' || c > '9') throw EConvertError(text);
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}
-
-} // namespace
-
 void TccTfrm::DecodeDateCode(quint16 Code, QString& Text) {
-    const int day = Code & 0x1F;
-    const int month = (Code >> 5) & 0x0F;
-    const int offset = (Code >> 9) & 0x1F;
-
     QByteArray reply;
-    Transaction(DeviceAddress, QByteArray(1, ccTalk::HdrBaseYear), true, true, 5, reply);
-    const QByteArray data = ccTalk::ReplyData(reply);
-    const int year = DecimalYear(data) + offset;
-    Text = QStringLiteral("%1/%2/%3").arg(day).arg(month).arg(year);
+    Transaction(DeviceAddress, QByteArray(1, HdrBaseYear), true, true, 5, reply);
+    Text = DateCodeText(Code, BaseYearOf(ReplyData(reply)));
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Hidden serial window: owner of the serial port and the receive buffer, and
-// the whole ccTalk link layer.
+// Hidden serial window: owner of the serial port and the receive buffer. It
+// joins the protocol (link/ccTalk.core.h) to the port and the waits, and
+// tells the link's listener (link/LinkListener.core.h) about each exchange.
 #include <QByteArray>
 #include <QString>
 #include <QWidget>

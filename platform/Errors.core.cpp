@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/Hex.core.h"
+
 // Decimal, or hexadecimal after "$" or "0x"/"0X"; an optional sign; leading
 // blanks are skipped, anything after the digits (trailing blanks included)
 // makes the text invalid. Hexadecimal texts take up to 32 bits and are read
@@ -30,15 +32,9 @@ int StrToInt(const QString& text) {
     std::uint64_t value = 0;
     for (; i < n; ++i) {
         const char16_t c = text[i].unicode();
-        int digit;
-        if (c >= u'0' && c <= u'9')
-            digit = c - u'0';
-        else if (hex && c >= u'a' && c <= u'f')
-            digit = c - u'a' + 10;
-        else if (hex && c >= u'A' && c <= u'F')
-            digit = c - u'A' + 10;
-        else
-            throw EConvertError(text);
+        const int digit =
+            hex ? HexDigitValue(char32_t(c)) : (c >= u'0' && c <= u'9' ? int(c - u'0') : -1);
+        if (digit < 0) throw EConvertError(text);
         value = value * (hex ? 16 : 10) + static_cast<std::uint64_t>(digit);
         if (value > (hex ? 0xFFFFFFFFull : 0x80000000ull)) throw EConvertError(text);
     }

@@ -11,13 +11,13 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "editor/Globals.h"
 #include "editor/Layout.h"
 #include "editor/MainFrm.h"
 #include "link/NVMemory.core.h"
 #include "link/ccTfrm.h"
 #include "platform/Application.h"
 #include "platform/DialogButtons.h"
+#include "platform/Globals.core.h"
 #include "platform/PlainText.h"
 #include "widgets/DipSwitch.h"
 #include "widgets/Led.h"

@@ -9,7 +9,6 @@
 #include <QTimer>
 
 #include "editor/ChannelRecord.core.h"
-#include "editor/Globals.h"
 #include "editor/Layout.h"
 #include "editor/MainFrm.h"
 #include "editor/Settings.core.h"
@@ -18,6 +17,7 @@
 #include "link/ccTfrm.h"
 #include "platform/Application.h"
 #include "platform/DialogButtons.h"
+#include "platform/Globals.core.h"
 #include "platform/Messages.h"
 #include "platform/PlainText.h"
 #include "widgets/Line.h"

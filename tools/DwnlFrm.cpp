@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <exception>
 
-#include "editor/Globals.h"
 #include "editor/Layout.h"
 #include "editor/MainFrm.h"
 #include "link/NVMemory.core.h"
@@ -18,6 +17,7 @@
 #include "platform/Application.h"
 #include "platform/DialogButtons.h"
 #include "platform/Errors.core.h"
+#include "platform/Globals.core.h"
 #include "platform/Messages.h"
 #include "tools/Firmware.core.h"
 #include "widgets/ResourceLocalizer.core.h"

@@ -1,19 +1,16 @@
 #include "tools/Firmware.core.h"
 
+#include "platform/Hex.core.h"
+
 namespace Firmware {
 
 namespace {
 
-bool IsHexDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-
 // The bytes of a text of hex digits (an odd last digit ignored); null when a
 // character is not a hex digit.
 QByteArray HexBytes(const QByteArray& hex) {
-    for (char c : hex)
-        if (!IsHexDigit(c)) return QByteArray();
-    QByteArray out = QByteArray::fromHex(hex.left(hex.size() & ~qsizetype(1)));
+    QByteArray out;
+    if (!IsHexText(hex) || HexPairsToBytes(hex, out) >= 0) return QByteArray();
     if (out.isNull()) out = QByteArray(""); // empty but not null
     return out;
 }

@@ -10,7 +10,6 @@
 #include <QShowEvent>
 #include <QTimer>
 
-#include "editor/Globals.h"
 #include "editor/Layout.h"
 #include "editor/MainFrm.h"
 #include "link/ExchangeGuard.h"
@@ -19,6 +18,7 @@
 #include "link/ccTfrm.h"
 #include "platform/Application.h"
 #include "platform/DialogButtons.h"
+#include "platform/Globals.core.h"
 #include "platform/IniFile.core.h"
 #include "platform/Messages.h"
 #include "tools/CheckFrm.core.h"

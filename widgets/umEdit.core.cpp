@@ -1,5 +1,7 @@
 #include "widgets/umEdit.core.h"
 
+#include "platform/Hex.core.h"
+
 static QString Digits(std::uint32_t v, int bitsPerDigit, int count) {
     static const char hex[] = "0123456789ABCDEF";
     QString s(count, QLatin1Char('0'));
@@ -32,17 +34,9 @@ std::int32_t HexToInt(const QString& s, bool* ok) {
     std::uint32_t v = 0;
     bool good = true;
     for (QChar qc : s) {
-        const char16_t c = qc.unicode();
-        std::uint32_t d = 0;
-        if (c >= u'0' && c <= u'9')
-            d = c - u'0';
-        else if (c >= u'a' && c <= u'f')
-            d = c - u'a' + 10;
-        else if (c >= u'A' && c <= u'F')
-            d = c - u'A' + 10;
-        else
-            good = false;
-        v = (v << 4) | d;
+        const int d = HexDigitValue(char32_t(qc.unicode()));
+        if (d < 0) good = false;
+        v = (v << 4) | std::uint32_t(d < 0 ? 0 : d);
     }
     if (ok) *ok = good;
     return static_cast<std::int32_t>(v);

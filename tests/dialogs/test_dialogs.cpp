@@ -10,12 +10,12 @@
 #include <QTimer>
 #include <memory>
 
-#include "editor/Globals.h"
 #include "editor/MainFrm.h"
 #include "link/AddrFrm.h"
 #include "link/PinFrm.h"
 #include "link/ccTfrm.h"
 #include "platform/ComPort.h"
+#include "platform/Globals.core.h"
 #include "platform/Messages.h"
 #include "platform/SpinEdit.h"
 #include "support/SimSelector.h"

@@ -12,11 +12,11 @@
 #include <QTabWidget>
 #include <memory>
 
-#include "editor/Globals.h"
 #include "editor/MainFrm.h"
 #include "link/PasswordDlg.h"
 #include "link/ccTfrm.h"
 #include "platform/ComPort.h"
+#include "platform/Globals.core.h"
 #include "platform/Messages.h"
 #include "platform/ScrewPanel.h"
 #include "support/SimSelector.h"

@@ -355,6 +355,10 @@ TEST_F(LinkTest, ControlsStayOffWhenTheNextExchangeBeginsFirst) {
 
 TEST_F(LinkTest, PollsKeepToTheirGridWhenWorkBetweenThemIsSlow) {
     sim->InjectFault(SimFault::NoAnswer, true);
+    // A first exchange of the program pays once for setting up the busy
+    // picture; it is not what this test measures.
+    QByteArray warmUp;
+    ccTfrm->Transaction(2, "FE", false, true, 1, warmUp);
     // Work of 12 ms after each poll (a repaint, a log line): a chain of
     // 10 ms waits would take 10 x 22 ms; the grid of the write keeps 10 x 10.
     ccTfrm->PollObserver = [](int) { QThread::msleep(12); };

@@ -11,9 +11,9 @@
 #include <QKeyEvent>
 #include <QWidget>
 
-#include "editor/Globals.h"
 #include "editor/MainFrm.h"
 #include "link/ExchangeGuard.h"
+#include "platform/Globals.core.h"
 
 inline void LetBusyIndicationEnd() {
     QCoreApplication::sendPostedEvents(TExchangeGuard::Instance(), QEvent::MetaCall);

@@ -3,7 +3,7 @@
 // chosen results from the commands on its standard input.
 #include <QProcess>
 
-#include "ChecksFixture.h"
+#include "tests/checks/ChecksFixture.h"
 #include "tests/support/SimProcess.h"
 
 using namespace checks;

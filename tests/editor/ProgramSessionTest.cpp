@@ -78,7 +78,7 @@ TEST_F(ProgramSession, PresetFunctionAndChannelsReachTheSavedConfiguration) {
         ASSERT_FALSE(box->isHidden()) << k;
         if (box->isChecked() != (k == 1 || k == 9)) Click(box);
     }
-    Screenshot(QStringLiteral("configedit-session"));
+    Screenshot(QStringLiteral("program-session"));
 
     // "Set as standard configuration": Yes, the name typed, OK.
     MessageScript::Clear();

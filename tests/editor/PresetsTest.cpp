@@ -136,7 +136,7 @@ TEST_F(Presets, NewNameChecks) {
 // Each case folder holds before.ini and the expected files after saving the
 // presets "First" and then "Second".
 TEST(PresetSave, CaseFolders) {
-    const QDir cases(QStringLiteral(QV_SOURCE_DIR "/tests/configedit/save-cases"));
+    const QDir cases(QStringLiteral(QV_SOURCE_DIR "/tests/editor/save-cases"));
     const QStringList names = cases.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     ASSERT_FALSE(names.isEmpty());
     for (const QString& name : names) {

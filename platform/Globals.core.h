@@ -1,5 +1,6 @@
 #pragma once
-// Program-wide state that lives beside the windows.
+// Program-wide state that every layer reads: the windows, the link and the
+// tools.
 #include <QString>
 
 extern QString ProgramVersion;

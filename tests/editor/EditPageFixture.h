@@ -3,7 +3,7 @@
 // without sorter lines, line functions with each rule, display types, DIP
 // switch modes, warnings, separators and country codes. Helpers to act on
 // the page as a user does: click a button, choose an item of a list.
-#include "config/ConfigPageFixture.h"
+#include "ConfigPageFixture.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -60,7 +60,7 @@ protected:
 };
 
 TEST_F(DumpconvSession, ConvertsAChosenDumpAndKeepsItWhenTheNextCannotBeRead) {
-    const QDir source(QStringLiteral(QV_SOURCE_DIR "/tests/e2eui/dumpconv-session"));
+    const QDir source(QStringLiteral(QV_SOURCE_DIR "/tests/e2e/dumpconv-session"));
     const QString folder = Path(QStringLiteral("dumps"));
     ASSERT_TRUE(QDir().mkpath(folder));
     for (const char* name : {"template.xml", "dump.csd"})

@@ -12,9 +12,9 @@
 #include <QToolButton>
 #include <memory>
 
-#include "editor/Globals.h"
 #include "editor/MainFrm.h"
 #include "exchange/ParsFrm.h"
+#include "platform/Globals.core.h"
 #include "platform/IniFile.core.h"
 #include "platform/Messages.h"
 #include "support/ProgramFolder.h"
