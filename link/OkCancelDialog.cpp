@@ -6,8 +6,8 @@
 #include "platform/Guarded.core.h"
 #include "platform/WindowPlacement.h"
 
-TOkCancelDialog::TOkCancelDialog(QWidget* parent, const QString& className,
-                                 const QString& caption, int clientWidth, int clientHeight)
+TOkCancelDialog::TOkCancelDialog(QWidget* parent, const QString& className, const QString& caption,
+                                 int clientWidth, int clientHeight)
     : QDialog(parent) {
     setObjectName(className);
     setWindowTitle(caption);

@@ -328,9 +328,8 @@ int main(int argc, char** argv) {
     SettingsPath = dir.filePath(QStringLiteral("qv36.ini"));
     MainFrm->TerminalOn = 1;
     MainFrm->ShowMessages = 1;
-    WriteAll(SettingsPath,
-             "[SETTINGS]\r\nccTalkAddr=02\r\nComPort=COM1\r\n\r\n"
-             "[SUPPORTED TYPES]\r\nQV24=1\r\nQV36=1\r\n");
+    WriteAll(SettingsPath, "[SETTINGS]\r\nccTalkAddr=02\r\nComPort=COM1\r\n\r\n"
+                           "[SUPPORTED TYPES]\r\nQV24=1\r\nQV36=1\r\n");
     MessageScript::SetAutoAnswer(true);
     TPasswordDlg::ScriptAnswers({});
 
