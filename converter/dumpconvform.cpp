@@ -3,16 +3,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
 
 #include "exchange/DumpConvert.core.h"
 #include "platform/Guarded.core.h"
 #include "platform/PlainText.h"
+#include "platform/WindowPlacement.h"
 
 Tdumpconvform::Tdumpconvform(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Tdumpconvform"));
@@ -75,8 +74,7 @@ Tdumpconvform::Tdumpconvform(QWidget* parent) : QWidget(parent) {
 void Tdumpconvform::showEvent(QShowEvent* event) {
     if (!m_activated) {
         m_activated = true;
-        if (QScreen* screen = QGuiApplication::primaryScreen())
-            move(screen->availableGeometry().center() - frameGeometry().center() + pos());
+        CentreOnDesktop(this);
         Guarded([this] { FormActivate(); })();
     }
     QWidget::showEvent(event);

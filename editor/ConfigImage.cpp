@@ -67,7 +67,7 @@ void TMainFrm::SetGlyph(QToolButton* button, const QString& name) {
 // ------------------------------------------------------------ collection
 
 void TMainFrm::ScreenToImage() {
-    const TSettingsFile settings(ProgramDir + QDir::separator() + QStringLiteral("qv36.ini"));
+    const TSettingsFile settings(SettingsPath);
 
     for (int line = 1; line <= 6; ++line) {
         const LineControls& c = LineControlTable[size_t(line - 1)];
@@ -128,7 +128,7 @@ void TMainFrm::ScreenToImage() {
 // ------------------------------------------------------------ display
 
 void TMainFrm::ImageToScreen() {
-    const TSettingsFile settings(ProgramDir + QDir::separator() + QStringLiteral("qv36.ini"));
+    const TSettingsFile settings(SettingsPath);
     const QString common = CommonParametersText();
     std::array<QString, LineCount> rec;
     for (int line = 1; line <= LineCount; ++line)
@@ -363,7 +363,7 @@ void TMainFrm::ImageToScreen() {
 }
 
 void TMainFrm::LoadDisplayShowList() {
-    const TSettingsFile settings(ProgramDir + QDir::separator() + QStringLiteral("qv36.ini"));
+    const TSettingsFile settings(SettingsPath);
     QComboBox* types = ComboBox[67];
     const QString display = types->currentIndex() >= 0 ? types->currentText() : QString();
     QComboBox* shows = ComboBox[68];
@@ -380,7 +380,7 @@ void TMainFrm::LoadDisplayShowList() {
 }
 
 int TMainFrm::WarningIndex(const QString& byteText) {
-    const TSettingsFile settings(ProgramDir + QDir::separator() + QStringLiteral("qv36.ini"));
+    const TSettingsFile settings(SettingsPath);
     const QComboBox* list = ComboBox[94];
     for (int i = 0; i < list->count(); ++i)
         if (settings.WarningValue(list->itemText(i), QStringLiteral("00")) == byteText) return i;
@@ -448,7 +448,7 @@ void TMainFrm::ApplyLineFunctions() {
 }
 
 void TMainFrm::ShowSorterLines() {
-    const TSettingsFile settings(ProgramDir + QDir::separator() + QStringLiteral("qv36.ini"));
+    const TSettingsFile settings(SettingsPath);
     QComboBox* separators = ComboBox[66];
     separators->setCurrentIndex(-1);
     bool anySorter = false;

@@ -108,30 +108,24 @@ QByteArray CountryCodesToHex(const QString& Codes) {
     return Codes.toLatin1().toHex().toUpper();
 }
 
+namespace {
+
+// Text number for a two-bit mode field: 0 "Disabled", 1 "Mode 1", 2 "Mode 2",
+// nothing for 3.
+std::optional<int> ModeFieldText(int Field) {
+    constexpr int Texts[] = {38, 36, 37};
+    if (Field < 0 || Field > 2) return std::nullopt;
+    return Texts[Field];
+}
+
+} // namespace
+
 std::optional<int> StopModeText(quint8 ModeByte) {
-    switch (ModeByte & 0x0C) {
-    case 0x00:
-        return 38;
-    case 0x04:
-        return 36;
-    case 0x08:
-        return 37;
-    default:
-        return std::nullopt;
-    }
+    return ModeFieldText((ModeByte >> 2) & 0x03);
 }
 
 std::optional<int> AutoprogModeText(quint8 ModeByte) {
-    switch (ModeByte & 0x03) {
-    case 0:
-        return 38;
-    case 1:
-        return 36;
-    case 2:
-        return 37;
-    default:
-        return std::nullopt;
-    }
+    return ModeFieldText(ModeByte & 0x03);
 }
 
 std::optional<TBlockArea> BlockAreaOf(quint16 Address) {

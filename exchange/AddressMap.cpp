@@ -62,7 +62,7 @@ void TMainFrm::screen_2_xml() {
         for (const TMapItem& it : AddressMapPart(TImagePart::Parameter))
             WriteItem(it.Address, ParameterDigits(params, it.Index).toLatin1(), 2);
         // The codes that the three country lists show, and ".." as the fourth.
-        const TSettingsFile settings(JoinDirFile(ProgramDir, QStringLiteral("qv36.ini")));
+        const TSettingsFile settings(SettingsPath);
         const QString codes =
             ChosenCountryCodes(settings, {ComboBox[90]->currentText(), ComboBox[91]->currentText(),
                                           ComboBox[92]->currentText()});

@@ -2,13 +2,11 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyledItemDelegate>
 
 #include "editor/MainFrm.h"
@@ -17,6 +15,7 @@
 #include "platform/DialogButtons.h"
 #include "platform/Errors.core.h"
 #include "platform/Guarded.core.h"
+#include "platform/WindowPlacement.h"
 
 TParsFrm* ParsFrm = nullptr;
 
@@ -397,8 +396,7 @@ bool TParsFrm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TParsFrm::showEvent(QShowEvent* event) {
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CentreOnDesktop(this);
     Guarded([this] { FormShow(); })();
     QDialog::showEvent(event);
 }

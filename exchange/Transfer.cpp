@@ -10,6 +10,7 @@
 #include "exchange/ParsFrm.h"
 #include "exchange/TemplateFill.core.h"
 #include "link/ExchangeGuard.h"
+#include "link/LinkTexts.core.h"
 #include "link/ccTalkHeaders.core.h"
 #include "link/ccTfrm.h"
 #include "platform/Messages.h"
@@ -51,7 +52,7 @@ static constexpr char SubPrepareUpload = char(9);
 
 void TMainFrm::SpeedButton10Click() {
     if (!IdentifySelector()) {
-        MessageDlg(LoadText(99), TMsgDlgType::Error, TMsgButtons::OK);
+        MessageDlg(LoadText(LinkText::SelectorNotFound), TMsgDlgType::Error, TMsgButtons::OK);
         return;
     }
     ParsFrm->LoadTemplate(JoinDirFile(ProgramDir, QStringLiteral("template.xml")));
@@ -108,7 +109,7 @@ void TMainFrm::SpeedButton10Click() {
 
 void TMainFrm::SpeedButton9Click() {
     if (!IdentifySelector()) {
-        MessageDlg(LoadText(99), TMsgDlgType::Error, TMsgButtons::OK);
+        MessageDlg(LoadText(LinkText::SelectorNotFound), TMsgDlgType::Error, TMsgButtons::OK);
         return;
     }
     screen_2_xml();

@@ -1,10 +1,6 @@
 #include "link/AddrFrm.h"
 
-#include <QGuiApplication>
 #include <QLabel>
-#include <QPushButton>
-#include <QScreen>
-#include <QShowEvent>
 
 #include "link/ccTalkHeaders.core.h"
 #include "link/ccTfrm.h"
@@ -23,14 +19,8 @@ constexpr int ReplyPolls = 5;
 
 } // namespace
 
-TAddrFrm::TAddrFrm(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("TAddrFrm"));
-    setWindowTitle(QStringLiteral("Address"));
-    // No title-bar buttons: the dialog ends through OK or Cancel.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setModal(true);
-    setFixedSize(224, 128);
+TAddrFrm::TAddrFrm(QWidget* parent)
+    : TOkCancelDialog(parent, QStringLiteral("TAddrFrm"), QStringLiteral("Address"), 224, 128) {
 
     Label1 = NewPlainLabel(this, QStringLiteral("Current address"));
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -51,31 +41,13 @@ TAddrFrm::TAddrFrm(QWidget* parent) : QDialog(parent) {
     SpinEdit1->SetValue(2);
     SpinEdit1->setGeometry(136, 48, 72, 24);
 
-    Button1 = new QPushButton(QStringLiteral("OK"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(24, 90, 80, 26);
-    Button1->setDefault(true);
-    connect(Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(); }));
-
-    Button2 = new QPushButton(QStringLiteral("Cancel"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setGeometry(120, 90, 80, 26);
-    Button2->setAutoDefault(false);
-    connect(Button2, &QPushButton::clicked, this, Guarded([this] { Button2Click(); }));
+    AddOkCancel(24, 120, 90);
 }
 
 void TAddrFrm::init_language() {
     setWindowTitle(LoadText(44));
     Label1->setText(LoadText(46));
     Label2->setText(LoadText(47));
-}
-
-void TAddrFrm::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (event->spontaneous()) return;
-    if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
-    Guarded([this] { FormActivate(); })();
 }
 
 void TAddrFrm::FormActivate() {
@@ -98,8 +70,4 @@ void TAddrFrm::Button1Click() {
         MessageDlg(LoadText(55), TMsgDlgType::Error, TMsgButtons::OK);
     }
     accept();
-}
-
-void TAddrFrm::Button2Click() {
-    reject();
 }

@@ -1,13 +1,11 @@
 #pragma once
 // Address dialog: gives the selector a new ccTalk address (header 251).
-#include <QDialog>
+#include "link/OkCancelDialog.h"
 
 class QLabel;
-class QPushButton;
-class QShowEvent;
 class TSpinEdit;
 
-class TAddrFrm : public QDialog {
+class TAddrFrm : public TOkCancelDialog {
     Q_OBJECT
 public:
     explicit TAddrFrm(QWidget* parent = nullptr);
@@ -17,18 +15,12 @@ public:
     QLabel* Label2 = nullptr;       // caption of the new address
     QLabel* Label3 = nullptr;       // the current address in decimal
     TSpinEdit* SpinEdit1 = nullptr; // the new address, 2 to 254
-    QPushButton* Button1 = nullptr; // OK
-    QPushButton* Button2 = nullptr; // Cancel
 
     // Shows DeviceAddress in Label3 and SpinEdit1 and focuses SpinEdit1.
-    void FormActivate();
+    void FormActivate() override;
     // Sends the address change; on its acknowledgement DeviceAddress takes the
     // new address. Closes the dialog in every case.
-    void Button1Click();
-    void Button2Click();
-
-protected:
-    void showEvent(QShowEvent* event) override;
+    void Button1Click() override;
 };
 
 extern TAddrFrm* AddrFrm;

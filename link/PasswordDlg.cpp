@@ -1,10 +1,8 @@
 #include "link/PasswordDlg.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
 #include <deque>
@@ -14,6 +12,7 @@
 #include "platform/Guarded.core.h"
 #include "platform/Hex.core.h"
 #include "platform/Messages.h"
+#include "platform/WindowPlacement.h"
 #include "widgets/ResourceLocalizer.core.h"
 
 TPasswordDlg* PasswordDlg = nullptr;
@@ -105,8 +104,7 @@ void TPasswordDlg::CancelBtnClick() {
 
 void TPasswordDlg::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            move(screen->availableGeometry().center() - rect().center());
+        CentreOnDesktop(this);
         Guarded([this] {
             FormShow();
             Password->setFocus();

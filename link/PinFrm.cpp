@@ -1,11 +1,7 @@
 #include "link/PinFrm.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QScreen>
-#include <QShowEvent>
 
 #include "link/LinkTexts.core.h"
 #include "link/ccTalkHeaders.core.h"
@@ -39,14 +35,8 @@ bool SendPin(char Header, const QString& Pin) {
 
 } // namespace
 
-TPinFrm::TPinFrm(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("TPinFrm"));
-    setWindowTitle(QStringLiteral("PIN"));
-    // No title-bar buttons: the dialog ends through OK or Cancel.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setModal(true);
-    setFixedSize(240, 139);
+TPinFrm::TPinFrm(QWidget* parent)
+    : TOkCancelDialog(parent, QStringLiteral("TPinFrm"), QStringLiteral("PIN"), 240, 139) {
 
     const char* labelNames[] = {"Label1", "Label2", "Label3"};
     const char* labelTexts[] = {"Current PIN", "New PIN", "Confirm PIN"};
@@ -70,17 +60,7 @@ TPinFrm::TPinFrm(QWidget* parent) : QDialog(parent) {
         *edits[i] = edit;
     }
 
-    Button1 = new QPushButton(QStringLiteral("OK"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(32, 104, 80, 26);
-    Button1->setDefault(true);
-    connect(Button1, &QPushButton::clicked, this, Guarded([this] { Button1Click(); }));
-
-    Button2 = new QPushButton(QStringLiteral("Cancel"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setGeometry(128, 104, 80, 26);
-    Button2->setAutoDefault(false);
-    connect(Button2, &QPushButton::clicked, this, Guarded([this] { Button2Click(); }));
+    AddOkCancel(32, 128, 104);
 }
 
 void TPinFrm::init_language() {
@@ -88,14 +68,6 @@ void TPinFrm::init_language() {
     Label1->setText(LoadText(56));
     Label2->setText(LoadText(57));
     Label3->setText(LoadText(59));
-}
-
-void TPinFrm::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (event->spontaneous()) return;
-    if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
-    Guarded([this] { FormActivate(); })();
 }
 
 void TPinFrm::FormActivate() {
@@ -137,7 +109,7 @@ bool TPinFrm::ChangePin() {
         return false;
     }
     if (!SendPin(ccTalk::HdrEnterPin, current)) {
-        MessageDlg(LoadText(321), TMsgDlgType::Error, TMsgButtons::OK);
+        MessageDlg(LoadText(LinkText::WrongPassword), TMsgDlgType::Error, TMsgButtons::OK);
         return false;
     }
     if (!SendPin(ccTalk::HdrEnterNewPin, fresh)) {
@@ -154,8 +126,4 @@ void TPinFrm::Button1Click() {
     ClearPinEdits();
     Edit1->setFocus();
     if (changed) accept();
-}
-
-void TPinFrm::Button2Click() {
-    reject();
 }

@@ -1,5 +1,4 @@
 // Finding the selector on the serial ports and identifying it.
-#include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QTabWidget>
@@ -50,12 +49,6 @@ void SetLabel(QLabel* label, const QString& text) {
 }
 
 } // namespace
-
-QString TMainFrm::AccessSettingsPath() const {
-    if (!ProgramDir.isEmpty())
-        return QDir::cleanPath(ProgramDir) + QDir::separator() + QStringLiteral("qv36.ini");
-    return SettingsPath;
-}
 
 void TMainFrm::SpeedButton11Click() {
     DeviceAddress = 2;
@@ -151,7 +144,7 @@ bool TMainFrm::IdentifySelector() {
 
     // 6-8: forget the old masks, remember port and address.
     AccessMasks = {0, 0, 0, 0};
-    TSettingsFile(AccessSettingsPath()).WriteLinkSettings(DeviceAddress, ccTfrm->ComPort1->Port());
+    TSettingsFile(SettingsPath).WriteLinkSettings(DeviceAddress, ccTfrm->ComPort1->Port());
     MonitorAddress = DeviceAddress;
 
     // 9: the four access-mask bytes, read directly.
@@ -267,7 +260,7 @@ bool TMainFrm::FindMonitorMode() {
 }
 
 bool TMainFrm::IsSupportedType(const QString& DeviceType) {
-    const QStringList types = TSettingsFile(AccessSettingsPath()).SupportedTypes();
+    const QStringList types = TSettingsFile(SettingsPath).SupportedTypes();
     if (ListBox6) {
         ListBox6->clear();
         ListBox6->addItems(types);

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QListWidget>
@@ -13,6 +12,7 @@
 #include "editor/Layout.h"
 #include "editor/MainFrm.h"
 #include "editor/Settings.core.h"
+#include "link/LinkTexts.core.h"
 #include "link/NVMemory.core.h"
 #include "link/ccTfrm.h"
 #include "platform/Application.h"
@@ -57,9 +57,9 @@ QLabel* Caption(QWidget* parent, const QString& text, int x, int y, int w,
     return l;
 }
 
-// The settings file of ProgramDir.
+// The settings file.
 TSettingsFile Settings() {
-    return TSettingsFile(MainFrm->ProgramDir + QDir::separator() + QStringLiteral("qv36.ini"));
+    return TSettingsFile(SettingsPath);
 }
 
 QMessageBox::StandardButton Ask(const QString& text, TMsgButtons buttons) {
@@ -312,7 +312,7 @@ void TCprgFrm::FormActivate() {
     if (Request(QByteArray(1, HdrInsertionCounter), reply) == 0)
         counter = CoinReply::InsertionCounter(reply);
     if (!counter) {
-        MessageDlg(LoadText(78), TMsgDlgType::Error, TMsgButtons::OK);
+        MessageDlg(LoadText(LinkText::CommunicationError), TMsgDlgType::Error, TMsgButtons::OK);
         return;
     }
     State.LastInsertionCounter = *counter;

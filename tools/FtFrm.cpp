@@ -13,6 +13,7 @@
 #include "editor/Layout.h"
 #include "editor/MainFrm.h"
 #include "link/ExchangeGuard.h"
+#include "link/LinkTexts.core.h"
 #include "link/NVMemory.core.h"
 #include "link/ccTfrm.h"
 #include "platform/Application.h"
@@ -268,7 +269,7 @@ bool TFtFrm::TestOptoSensors() {
     Label2->setText(LoadText(289));
     const std::optional<QByteArray> d = Ask(CmdOptos, 10);
     if (!d || d->isEmpty()) {
-        ErrorBox(LoadText(78));
+        ErrorBox(LoadText(LinkText::CommunicationError));
         return false;
     }
     if (quint8(d->at(0)) != 0) {
@@ -282,7 +283,7 @@ bool TFtFrm::RestoreOutput7(const QByteArray& record) {
     bool ok = true;
     const quint8 w = MainFrm->WriteNVBlock(Output7Record, record, AreaIoLines);
     if (w != 0) {
-        if (w == 1) ErrorBox(LoadText(78));
+        if (w == 1) ErrorBox(LoadText(LinkText::CommunicationError));
         ok = false;
     } else if (!MainFrm->StoreAndReset()) {
         ok = false;
@@ -308,7 +309,7 @@ bool TFtFrm::TestOutputsAndSolenoid() {
             // A record that cannot be read is not changed.
             const quint8 r = MainFrm->ReadNVBlock(Output7Record, 8, AreaIoLines, kept);
             if (r != 0) {
-                if (r == 1) ErrorBox(LoadText(78));
+                if (r == 1) ErrorBox(LoadText(LinkText::CommunicationError));
                 ok = false;
                 break;
             }
@@ -319,7 +320,7 @@ bool TFtFrm::TestOutputsAndSolenoid() {
             const quint8 w = MainFrm->WriteNVBlock(Output7Record, Output7TestRecord, AreaIoLines);
             if (w != 0) {
                 // A write that failed changed nothing: nothing is written back.
-                if (w == 1) ErrorBox(LoadText(78));
+                if (w == 1) ErrorBox(LoadText(LinkText::CommunicationError));
                 ok = false;
                 break;
             }
@@ -335,14 +336,14 @@ bool TFtFrm::TestOutputsAndSolenoid() {
             }
         }
         if (!Ask(Latch(mask), 10)) {
-            ErrorBox(LoadText(78));
+            ErrorBox(LoadText(LinkText::CommunicationError));
             ok = false;
             break;
         }
         Wait(5);
         const std::optional<QByteArray> in = Ask(CmdInputs, 20);
         if (!in || in->isEmpty()) {
-            ErrorBox(LoadText(78));
+            ErrorBox(LoadText(LinkText::CommunicationError));
             ok = false;
             break;
         }
@@ -352,7 +353,7 @@ bool TFtFrm::TestOutputsAndSolenoid() {
             break;
         }
         if (!Ask(Latch(0), 10)) {
-            ErrorBox(LoadText(78));
+            ErrorBox(LoadText(LinkText::CommunicationError));
             ok = false;
             break;
         }
@@ -375,7 +376,7 @@ bool TFtFrm::TestAnalogCircuit() {
     for (int i = 0; i < 4; ++i) {
         const std::optional<QByteArray> d = Ask(CmdAnalog, 10);
         if (!d || d->size() < 11) {
-            ErrorBox(LoadText(78));
+            ErrorBox(LoadText(LinkText::CommunicationError));
             return false;
         }
         sums[0] += quint8(d->at(5));
@@ -384,7 +385,7 @@ bool TFtFrm::TestAnalogCircuit() {
     }
     const std::optional<QByteArray> d = Ask(CmdAnalog, 20);
     if (!d || d->size() < 11) {
-        ErrorBox(LoadText(78));
+        ErrorBox(LoadText(LinkText::CommunicationError));
         return false;
     }
     const QString hex = QString::fromLatin1(d->left(11).toHex().toUpper());
@@ -408,7 +409,7 @@ bool TFtFrm::CalibrateByInsertion() {
     if (!TestRunning) return false;
     const std::optional<QByteArray> present = Ask(CmdCalibrationRead, 10, true);
     if (!present || present->size() < 6) {
-        ErrorBox(LoadText(78));
+        ErrorBox(LoadText(LinkText::CommunicationError));
         return false;
     }
     if (!TestRunning) return false;
@@ -423,7 +424,7 @@ bool TFtFrm::CalibrateByInsertion() {
 
     std::optional<QByteArray> c = Ask(CmdInsertions, 30);
     if (!c || c->size() < 3) {
-        ErrorBox(LoadText(78));
+        ErrorBox(LoadText(LinkText::CommunicationError));
         return false;
     }
     quint32 last = Counter3(*c);
@@ -436,7 +437,7 @@ bool TFtFrm::CalibrateByInsertion() {
             if (!TestRunning) return false;
             c = Ask(CmdInsertions, 30);
             if (!c || c->size() < 3) {
-                ErrorBox(LoadText(78));
+                ErrorBox(LoadText(LinkText::CommunicationError));
                 TestRunning = false; // the station stops; the window stays open
                 return false;
             }
@@ -445,7 +446,7 @@ bool TFtFrm::CalibrateByInsertion() {
         last = Counter3(*c);
         const std::optional<QByteArray> m = Ask(CmdLastCoin, 30, false, false);
         if (!m || m->size() < 6) {
-            ErrorBox(LoadText(78));
+            ErrorBox(LoadText(LinkText::CommunicationError));
             return false;
         }
         TCalibration::Sample v{};

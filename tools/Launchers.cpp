@@ -2,6 +2,7 @@
 #include <QToolButton>
 
 #include "editor/MainFrm.h"
+#include "link/LinkTexts.core.h"
 #include "platform/Application.h"
 #include "platform/Messages.h"
 #include "tools/CprgFrm.h"
@@ -17,7 +18,7 @@ void TMainFrm::ConnectToolLaunchers() {
 
 void TMainFrm::SpeedButton1Click() {
     if (!IdentifySelector()) {
-        MessageDlg(LoadText(78), TMsgDlgType::Error, TMsgButtons::OK);
+        MessageDlg(LoadText(LinkText::CommunicationError), TMsgDlgType::Error, TMsgButtons::OK);
         return;
     }
     for (int n = 1; n <= 16; ++n) {

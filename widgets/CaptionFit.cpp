@@ -38,13 +38,6 @@ int Room(QWidget* w) {
     return w->width();
 }
 
-int WidestLine(const QFontMetrics& fm, const QString& text) {
-    int widest = 0;
-    for (const QString& line : text.split(QLatin1Char('\n')))
-        widest = qMax(widest, fm.horizontalAdvance(line));
-    return widest;
-}
-
 bool Holds(QLayout* layout, QWidget* w) {
     for (int i = 0; i < layout->count(); ++i) {
         QLayoutItem* item = layout->itemAt(i);
@@ -177,6 +170,13 @@ void Fit(QWidget* w) {
 }
 
 } // namespace
+
+int WidestLine(const QFontMetrics& fm, const QString& text) {
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widest = qMax(widest, fm.horizontalAdvance(line));
+    return widest;
+}
 
 QString CaptionOnTwoLines(const QString& caption) {
     const QString text = caption.trimmed();

@@ -14,13 +14,6 @@ constexpr int kTitleExtra = 16;
 // A one-line title gets this much smaller before it takes two lines.
 constexpr double kOneLineMinPoints = 7.0;
 
-int Widest(const QFontMetrics& fm, const QString& text) {
-    int widest = 0;
-    for (const QString& line : text.split(QLatin1Char('\n')))
-        widest = qMax(widest, fm.horizontalAdvance(line));
-    return widest;
-}
-
 } // namespace
 
 TTitleGroupBox::TTitleGroupBox(QWidget* parent) : QGroupBox(parent) {}
@@ -60,7 +53,7 @@ void TTitleGroupBox::SetFittedTitle(const QString& text) {
     const QString lines = CaptionOnTwoLines(text);
     if (lines.isEmpty()) return; // one word: the caption fitting handles it
     f = own;
-    while (Widest(QFontMetrics(f), lines) > room && SmallerCaptionFont(f)) {
+    while (WidestLine(QFontMetrics(f), lines) > room && SmallerCaptionFont(f)) {
     }
     setTitleFont(f);
     setTitle(lines);

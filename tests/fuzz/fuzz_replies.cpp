@@ -325,11 +325,11 @@ int main(int argc, char** argv) {
     if (!AddrFrm) AddrFrm = new TAddrFrm;
     if (!PinFrm) PinFrm = new TPinFrm;
     MainFrm->ProgramDir = dir.path();
+    SettingsPath = dir.filePath(QStringLiteral("qv36.ini"));
     MainFrm->TerminalOn = 1;
     MainFrm->ShowMessages = 1;
-    WriteAll(dir.filePath(QStringLiteral("qv36.ini")),
-             "[SETTINGS]\r\nccTalkAddr=02\r\nComPort=COM1\r\n\r\n"
-             "[SUPPORTED TYPES]\r\nQV24=1\r\nQV36=1\r\n");
+    WriteAll(SettingsPath, "[SETTINGS]\r\nccTalkAddr=02\r\nComPort=COM1\r\n\r\n"
+                           "[SUPPORTED TYPES]\r\nQV24=1\r\nQV36=1\r\n");
     MessageScript::SetAutoAnswer(true);
     TPasswordDlg::ScriptAnswers({});
 
