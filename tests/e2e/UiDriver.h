@@ -14,6 +14,7 @@
 #include <QThread>
 
 #include <optional>
+#include <unistd.h>
 
 #include "support/WaitFor.h"
 
@@ -29,26 +30,18 @@ class TVirtualDisplay {
 public:
     ~TVirtualDisplay() { Stop(); }
 
-    // Xvfb chooses a free display itself and writes its number to its
-    // standard output, so tests running side by side never collide.
+    // Each display is taken at a number of this process's own, far from the
+    // ones other tests running side by side take, and never the lowest free
+    // one: a server that ends removes its socket after its lock, and a new
+    // server that took the same number in between would lose its socket.
+    // Xvfb writes the number to its standard output once it takes clients.
     bool Start() {
-        m_server.start(QStringLiteral("Xvfb"),
-                       {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                        QStringLiteral("-screen"), QStringLiteral("0"),
-                        QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp")});
-        if (!m_server.waitForStarted(5000)) return false;
-        QByteArray out;
-        const bool got = WaitFor(
-            [&] {
-                m_server.waitForReadyRead(50);
-                out += m_server.readAllStandardOutput();
-                return out.contains('\n');
-            },
-            15000);
-        bool ok = false;
-        m_number = out.trimmed().toInt(&ok);
-        return got && ok;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            const int number = 100 + int((quint64(::getpid()) * 37 + quint64(attempt) * 977) % 30000);
+            if (StartAt(number)) return true;
+            Stop();
+        }
+        return false;
     }
     void Stop() {
         if (m_server.state() != QProcess::NotRunning) {
@@ -60,6 +53,26 @@ public:
     QString Name() const { return QStringLiteral(":%1").arg(m_number); }
 
 private:
+    bool StartAt(int number) {
+        m_server.start(QStringLiteral("Xvfb"),
+                       {QStringLiteral(":%1").arg(number), QStringLiteral("-displayfd"),
+                        QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                        QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                        QStringLiteral("tcp")});
+        if (!m_server.waitForStarted(5000)) return false;
+        QByteArray out;
+        const bool got = WaitFor(
+            [&] {
+                m_server.waitForReadyRead(50);
+                out += m_server.readAllStandardOutput();
+                // A number that is taken makes the server end at once.
+                return out.contains('\n') || m_server.state() == QProcess::NotRunning;
+            },
+            15000);
+        bool ok = false;
+        m_number = out.trimmed().toInt(&ok);
+        return got && ok && m_server.state() == QProcess::Running;
+    }
     QString Socket() const { return QStringLiteral("/tmp/.X11-unix/X%1").arg(m_number); }
     QProcess m_server;
     int m_number = 0;
