@@ -61,6 +61,7 @@ void ReadFileLines(const QString& FileName, const std::function<void(QByteArrayV
         if (got == 0) break;
         qsizetype start = 0;
         for (qsizetype lf = buffer.indexOf('\n', kept); lf >= 0; lf = buffer.indexOf('\n', start)) {
+            FileWorkStep();
             Line(LineBefore(buffer, start, lf));
             any = true;
             start = lf + 1;
