@@ -256,20 +256,26 @@ QByteArrayList TTemplateMerge::Lines() const {
     return out;
 }
 
-QByteArrayList MergeTemplateLines(const QByteArrayList& TemplateLines,
-                                  const QList<QByteArrayView>& FileLines) {
+namespace {
+
+template <typename Lines>
+QByteArrayList MergeAll(const QByteArrayList& TemplateLines, const Lines& FileLines) {
     TTemplateMerge merge(TemplateLines);
     for (qsizetype n = 0; n < FileLines.size() && !merge.Complete(); ++n)
         merge.AddFileLine(FileLines[n]);
     return merge.Lines();
 }
 
+} // namespace
+
+QByteArrayList MergeTemplateLines(const QByteArrayList& TemplateLines,
+                                  const QList<QByteArrayView>& FileLines) {
+    return MergeAll(TemplateLines, FileLines);
+}
+
 QByteArrayList MergeTemplateLines(const QByteArrayList& TemplateLines,
                                   const QByteArrayList& FileLines) {
-    TTemplateMerge merge(TemplateLines);
-    for (qsizetype n = 0; n < FileLines.size() && !merge.Complete(); ++n)
-        merge.AddFileLine(FileLines[n]);
-    return merge.Lines();
+    return MergeAll(TemplateLines, FileLines);
 }
 
 QByteArray JoinCrLf(const QByteArrayList& Lines) {

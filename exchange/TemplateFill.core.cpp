@@ -179,15 +179,7 @@ QByteArray FilledTemplateBytes(const QByteArrayList& Lines) {
     QByteArray out;
     if (Lines.isEmpty()) return out;
     if (Lines.size() == 3) return Lines[2] + "\r\n";
-    qsizetype size = 0;
-    for (const QByteArray& line : Lines)
-        size += line.size() + 2;
-    out.reserve(size);
-    for (const QByteArray& line : Lines) {
-        out += line;
-        out += "\r\n";
-    }
-    return out;
+    return JoinCrLf(Lines);
 }
 
 void WriteFilledTemplate(QByteArrayList& Lines, const QString& FileName) {
