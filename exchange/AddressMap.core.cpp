@@ -182,77 +182,67 @@ QByteArray TemplateLineKey(const QByteArray& Line) {
 
 namespace {
 
-// The file lines' start tags searched once for every key of the template:
-// for each key, the first line whose start tag holds it. A key is found
-// wherever it stands in the start tag, as a plain search finds it.
-class TStartTagIndex {
-public:
-    TStartTagIndex(const QList<QByteArrayView>& Keys, const QList<QByteArrayView>& FileLines) {
-        for (QByteArrayView key : Keys)
-            if (!key.isEmpty() && key.size() <= 4) {
-                m_first.insert(Code(key.data(), key.size()), -1);
-                m_lengths[key.size()] = true;
-            }
-        qsizetype missing = m_first.size();
-        for (qsizetype n = 0; n < FileLines.size() && missing > 0; ++n) {
-            const QByteArrayView line = FileLines[n];
-            const qsizetype gt = line.indexOf('>');
-            if (gt < 0) continue; // no start tag: holds no key
-            const char* tag = line.data();
-            for (int len = 1; len <= 4; ++len) {
-                if (!m_lengths[len]) continue;
-                for (qsizetype at = 0; at + len <= gt + 1; ++at) {
-                    const auto found = m_first.find(Code(tag + at, len));
-                    if (found != m_first.end() && *found < 0) {
-                        *found = n;
-                        --missing;
-                    }
-                }
-            }
-        }
-    }
-    // The first file line whose start tag holds Key; -1 when none.
-    qsizetype FirstLine(QByteArrayView Key) const {
-        if (Key.isEmpty() || Key.size() > 4) return -1;
-        return m_first.value(Code(Key.data(), Key.size()), -1);
-    }
-
-private:
-    // Up to four bytes and their number as one value.
-    static quint64 Code(const char* p, qsizetype len) {
-        quint64 code = quint64(len) << 32;
-        for (qsizetype i = 0; i < len; ++i)
-            code |= quint64(quint8(p[i])) << (8 * i);
-        return code;
-    }
-    QHash<quint64, qsizetype> m_first;
-    bool m_lengths[5] = {};
-};
+// Up to four bytes and their number as one value (0: no key).
+quint64 KeyCode(const char* p, qsizetype len) {
+    if (len <= 0 || len > 4) return 0;
+    quint64 code = quint64(len) << 32;
+    for (qsizetype i = 0; i < len; ++i)
+        code |= quint64(quint8(p[i])) << (8 * i);
+    return code;
+}
 
 } // namespace
 
-QByteArrayList MergeTemplateLines(const QByteArrayList& TemplateLines,
-                                  const QList<QByteArrayView>& FileLines) {
-    // The key of every template line (empty: none, nothing is looked for),
-    // then one pass over the file for all of them.
-    QList<QByteArrayView> keys;
-    keys.reserve(TemplateLines.size());
-    for (const QByteArray& line : TemplateLines)
-        keys.append(KeyOf(line));
-    const TStartTagIndex index(keys, FileLines);
+TTemplateMerge::TTemplateMerge(const QByteArrayList& TemplateLines) : m_template(TemplateLines) {
+    m_keys.reserve(m_template.size());
+    for (const QByteArray& line : std::as_const(m_template)) {
+        const QByteArrayView key = KeyOf(line);
+        const quint64 code = KeyCode(key.data(), key.size());
+        m_keys.append(code);
+        if (code == 0) continue;
+        m_found.insert(code, -1);
+        m_lengths[key.size()] = true;
+    }
+    m_missing = m_found.size();
+}
+
+void TTemplateMerge::AddFileLine(QByteArrayView Line) {
+    if (m_missing == 0) return;
+    FileWorkStep();
+    const qsizetype gt = Line.indexOf('>');
+    if (gt < 0) return; // no start tag: holds no key
+    // A key is found wherever it stands in the start tag, as a plain search
+    // finds it; the line's value is kept once for all the keys it holds.
+    qsizetype value = -1;
+    const char* tag = Line.data();
+    for (int len = 1; len <= 4; ++len) {
+        if (!m_lengths[len]) continue;
+        for (qsizetype at = 0; at + len <= gt + 1; ++at) {
+            const auto found = m_found.find(KeyCode(tag + at, len));
+            if (found == m_found.end() || *found >= 0) continue;
+            if (value < 0) {
+                value = m_values.size();
+                m_values.append(Line.sliced(gt + 1).toByteArray());
+            }
+            *found = value;
+            --m_missing;
+        }
+    }
+}
+
+QByteArrayList TTemplateMerge::Lines() const {
     QByteArrayList out;
-    out.reserve(TemplateLines.size());
-    for (qsizetype i = 0; i < TemplateLines.size(); ++i) {
+    out.reserve(m_template.size());
+    for (qsizetype i = 0; i < m_template.size(); ++i) {
         FileWorkStep();
-        const QByteArray& line = TemplateLines[i];
-        const qsizetype found = index.FirstLine(keys[i]);
+        const QByteArray& line = m_template[i];
+        const qsizetype found = m_keys[i] == 0 ? -1 : m_found.value(m_keys[i], -1);
         if (found < 0) {
             out.append(line); // shared, not copied
             continue;
         }
-        const QByteArrayView m = FileLines[found];
         const QByteArrayView tag = QByteArrayView(line).first(line.indexOf('>') + 1);
-        const QByteArrayView value = m.sliced(m.indexOf('>') + 1);
+        const QByteArray& value = m_values[found];
         QByteArray merged;
         merged.reserve(tag.size() + value.size());
         out.append(merged.append(tag).append(value));
@@ -260,13 +250,26 @@ QByteArrayList MergeTemplateLines(const QByteArrayList& TemplateLines,
     return out;
 }
 
+namespace {
+
+template <typename Lines>
+QByteArrayList MergeAll(const QByteArrayList& TemplateLines, const Lines& FileLines) {
+    TTemplateMerge merge(TemplateLines);
+    for (qsizetype n = 0; n < FileLines.size() && !merge.Complete(); ++n)
+        merge.AddFileLine(FileLines[n]);
+    return merge.Lines();
+}
+
+} // namespace
+
+QByteArrayList MergeTemplateLines(const QByteArrayList& TemplateLines,
+                                  const QList<QByteArrayView>& FileLines) {
+    return MergeAll(TemplateLines, FileLines);
+}
+
 QByteArrayList MergeTemplateLines(const QByteArrayList& TemplateLines,
                                   const QByteArrayList& FileLines) {
-    QList<QByteArrayView> views;
-    views.reserve(FileLines.size());
-    for (const QByteArray& line : FileLines)
-        views.append(line);
-    return MergeTemplateLines(TemplateLines, views);
+    return MergeAll(TemplateLines, FileLines);
 }
 
 QByteArray JoinCrLf(const QByteArrayList& Lines) {

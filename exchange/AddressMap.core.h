@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QByteArrayView>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <array>
@@ -127,5 +128,27 @@ QByteArrayList MergeTemplateLines(const QByteArrayList& TemplateLines,
 // large file is not copied line by line.
 QByteArrayList MergeTemplateLines(const QByteArrayList& TemplateLines,
                                   const QList<QByteArrayView>& FileLines);
+// The same merge fed with the file's lines one by one, in the file's order,
+// so that the file need not be held whole: each line's start tag is searched
+// once for every key of the template, and only the values of the lines that
+// give a key are kept.
+class TTemplateMerge {
+public:
+    explicit TTemplateMerge(const QByteArrayList& TemplateLines);
+    // The next line of the file (without its line end).
+    void AddFileLine(QByteArrayView Line);
+    // True when every key has its line: the lines after it change nothing.
+    bool Complete() const { return m_missing == 0; }
+    // The lines of temporary.xml, as MergeTemplateLines gives them.
+    QByteArrayList Lines() const;
+
+private:
+    QByteArrayList m_template;
+    QList<quint64> m_keys;          // the key of each template line, 0: none
+    QHash<quint64, qsizetype> m_found; // key: its value in m_values, -1: not yet
+    QByteArrayList m_values;
+    qsizetype m_missing = 0;
+    bool m_lengths[5] = {};
+};
 // Lines joined, each ended by CR LF.
 QByteArray JoinCrLf(const QByteArrayList& Lines);

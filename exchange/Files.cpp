@@ -2,6 +2,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <exception>
+#include <optional>
 
 #include "editor/MainFrm.h"
 #include "exchange/AddressMap.core.h"
@@ -50,17 +52,27 @@ void TMainFrm::SpeedButton3Click() {
     bool marked = false;
     {
         const TFileWorkIndication busy;
-        // The chosen file is read whole and closed at once, so it is closed on
-        // every way out.
-        const QByteArray file = ReadWholeFile(chosen);
-        marked = HasFormatMarkerText(file);
+        // The template comes first, for the keys the merge looks for; a fault
+        // of it counts only for a file with the marker, after the file's own.
+        std::optional<TTemplateMerge> merge;
+        std::exception_ptr templateFault;
+        try {
+            merge.emplace(
+                ReadTemplateLines(JoinDirFile(ProgramDir, QStringLiteral("template.xml"))));
+        } catch (...) {
+            templateFault = std::current_exception();
+        }
+        // The chosen file is read whole, in pieces, in one pass that finds
+        // the marker and merges; it is closed on every way out.
+        ReadFileLines(chosen, [&](QByteArrayView line) {
+            if (!marked) marked = HasFormatMarkerText(line);
+            if (merge && !merge->Complete()) merge->AddFileLine(line);
+        });
         if (marked) {
-            const QByteArrayList templateLines =
-                ReadTemplateLines(JoinDirFile(ProgramDir, QStringLiteral("template.xml")));
+            if (templateFault) std::rethrow_exception(templateFault);
             // The file is replaced where a link leads: never over a data file.
             RefuseToOverwrite(temporary, DataFiles(ProgramDir));
-            WriteWholeFile(temporary, JoinCrLf(MergeTemplateLines(templateLines,
-                                                                  SplitTextLineViews(file))));
+            WriteWholeFile(temporary, JoinCrLf(merge->Lines()));
         }
     }
     if (!marked) {

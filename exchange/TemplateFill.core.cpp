@@ -3,25 +3,78 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cstring>
 
 #include "exchange/AddressMap.core.h"
 #include "exchange/FileWork.core.h"
 #include "platform/Errors.core.h"
 #include "platform/FileWriter.core.h"
 
-QByteArray ReadWholeFile(const QString& FileName) {
+namespace {
+
+// Opens FileName for reading, or raises the error ReadWholeFile names.
+void OpenToRead(QFile& File, const QString& FileName) {
     RefuseIrregularFile(FileName); // a FIFO or a device would never end
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    File.setFileName(FileName);
+    if (!File.open(QIODevice::ReadOnly)) {
         const QFileInfo info(FileName);
         if (info.exists() && !info.isDir())
             throw EFileError(QStringLiteral("File access denied"), FileName);
         throw EFileError(QStringLiteral("File not found"), FileName);
     }
+}
+
+[[noreturn]] void ReadError(const QString& FileName) {
+    throw EFileError(QStringLiteral("Read error"), FileName);
+}
+
+// A line up to End (a line feed or the text's end), without a CR before it.
+QByteArrayView LineBefore(const QByteArray& Data, qsizetype Start, qsizetype End) {
+    if (End > Start && Data[End - 1] == '\r') --End;
+    return QByteArrayView(Data).sliced(Start, End - Start);
+}
+
+} // namespace
+
+QByteArray ReadWholeFile(const QString& FileName) {
+    QFile file;
+    OpenToRead(file, FileName);
     const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EFileError(QStringLiteral("Read error"), FileName);
+    if (file.error() != QFileDevice::NoError) ReadError(FileName);
     return data;
+}
+
+void ReadFileLines(const QString& FileName, const std::function<void(QByteArrayView)>& Line) {
+    QFile file;
+    OpenToRead(file, FileName);
+    // One buffer, reused: the unfinished line of the last piece, then the
+    // next piece behind it.
+    constexpr qsizetype Piece = qsizetype(1) << 20;
+    QByteArray buffer;
+    bool any = false;
+    for (;;) {
+        const qsizetype kept = buffer.size();
+        buffer.resize(kept + Piece);
+        const qint64 got = file.read(buffer.data() + kept, Piece);
+        if (got < 0) ReadError(FileName);
+        buffer.resize(kept + qsizetype(got));
+        if (got == 0) break;
+        qsizetype start = 0;
+        for (qsizetype lf = buffer.indexOf('\n', kept); lf >= 0; lf = buffer.indexOf('\n', start)) {
+            FileWorkStep();
+            Line(LineBefore(buffer, start, lf));
+            any = true;
+            start = lf + 1;
+        }
+        const qsizetype rest = buffer.size() - start;
+        std::memmove(buffer.data(), buffer.constData() + start, size_t(rest));
+        buffer.resize(rest);
+    }
+    if (file.error() != QFileDevice::NoError) ReadError(FileName);
+    if (!buffer.isEmpty())
+        Line(LineBefore(buffer, 0, buffer.size()));
+    else if (!any)
+        Line(QByteArrayView("")); // an empty text is one empty line
 }
 
 QByteArrayList ReadTextFileLines(const QString& FileName) {

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "platform/FileWriter.core.h" // RefuseToOverwrite
 
@@ -15,6 +16,11 @@
 // error"; each followed by the file name: File not found: "<path>". A file
 // that is no regular file (RefuseIrregularFile) is refused before it is opened.
 QByteArray ReadWholeFile(const QString& FileName);
+
+// The lines of a file, as SplitTextLineViews gives them of its bytes, handed
+// to Line one by one while the file is read in pieces: a large file is never
+// held whole. Its faults raise EFileError as ReadWholeFile does.
+void ReadFileLines(const QString& FileName, const std::function<void(QByteArrayView)>& Line);
 
 // The lines of text, as bytes, without their line ends (LF, CR LF). An empty
 // text gives one empty line.

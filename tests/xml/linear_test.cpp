@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QMovie>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <random>
 
@@ -124,6 +125,45 @@ TEST(LinearPaths, MergeGivesTheLinesOfTheReadAgainProcedure) {
         for (int n = int(rng() % 12); n > 0; --n)
             file << line();
         ASSERT_EQ(MergeTemplateLines(tmpl, file), LiteralMerge(tmpl, file)) << round;
+    }
+}
+
+TEST(LinearPaths, FileReadInPiecesGivesTheLinesOfTheWholeText) {
+    // The file is read a megabyte at a time: lines and line ends that cross
+    // the pieces' borders, a line longer than a piece, texts without a last
+    // line end.
+    const qsizetype piece = qsizetype(1) << 20;
+    const QByteArray fill(piece - 1, 'x');
+    const std::vector<std::pair<const char*, QByteArray>> cases = {
+        {"empty", QByteArray()},
+        {"one line end", "\n"},
+        {"a lone CR", "\r"},
+        {"no last line end", "a\r\nb\nc"},
+        {"CR LF and LF, empty lines", "a\r\n\r\n\nb\r\r\n"},
+        {"CR at the piece's end, LF behind it", fill + "\r\nnext\r\n"},
+        {"LF at the piece's end", fill + "\nnext"},
+        {"a line longer than two pieces", "a\n" + QByteArray(2 * piece + 5, 'y') + "\r\nz"},
+        {"many pieces of short lines", QByteArray("<D a=\"1\">2</D>\r\n").repeated(300000)},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("in.xml"));
+    for (const auto& [name, text] : cases) {
+        WriteAll(path, text);
+        QByteArrayList read;
+        ReadFileLines(path, [&](QByteArrayView line) { read << line.toByteArray(); });
+        EXPECT_EQ(read, SplitTextLines(text)) << name;
+    }
+    EXPECT_THROW(ReadFileLines(dir.filePath(QStringLiteral("none.xml")), [](QByteArrayView) {}),
+                 EFileError);
+}
+
+TEST(LinearPaths, MergeFedLineByLineGivesTheLinesOfTheReadAgainProcedure) {
+    for (const MergeCase& c : MergeCases()) {
+        TTemplateMerge merge(c.tmpl);
+        for (const QByteArray& line : c.file)
+            merge.AddFileLine(line);
+        EXPECT_EQ(merge.Lines(), LiteralMerge(c.tmpl, c.file)) << c.name;
     }
 }
 
