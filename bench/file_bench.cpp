@@ -19,8 +19,8 @@
 // dialog to the end); the time the answers wait for the event loop is left
 // out.
 // Run: build-rel/bench/file-bench [runs]   (runs of each measurement, default 5;
-// the best run is shown, for the start-up the median time and memory). Exit code 0 when every goal is met, 1 when one is
-// missed, 2 when the measurement itself failed.
+// the best run is shown, for the start-up the median time and memory). Exit code 0 when every goal
+// is met, 1 when one is missed, 2 when the measurement itself failed.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -89,7 +89,8 @@ QByteArray BigTemplate(int lines, qsizetype bytes = 0) {
     QByteArrayList example = ReadAll(kData + QStringLiteral("/template.xml")).split('\n');
     for (QByteArray& l : example)
         if (l.endsWith('\r')) l.chop(1);
-    while (!example.isEmpty() && example.last().isEmpty()) example.removeLast();
+    while (!example.isEmpty() && example.last().isEmpty())
+        example.removeLast();
     const QByteArray end = example.takeLast(); // </MachineData>
     QByteArray out;
     for (const QByteArray& l : example)
@@ -266,7 +267,8 @@ int StartupChild(int argc, char** argv, const QString& folder) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (status.open(QIODevice::ReadOnly))
         for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("VmHWM:")) peakKb = line.mid(6).trimmed().split(' ').first().toLong();
+            if (line.startsWith("VmHWM:"))
+                peakKb = line.mid(6).trimmed().split(' ').first().toLong();
     std::printf("startup %.1f %ld %d\n", ms, peakKb, ParsFrm->NodeCount());
     std::fflush(stdout);
     std::_Exit(0); // the figures are out; tearing the windows down is not measured
@@ -285,7 +287,8 @@ Startup RunStartup(const QString& exe, const QString& folder, int runs) {
         QProcess p;
         p.start(exe, {QStringLiteral("--startup"), folder});
         if (!p.waitForFinished(300000)) return s;
-        const QList<QByteArray> f = p.readAllStandardOutput().trimmed().split('\n').last().split(' ');
+        const QList<QByteArray> f =
+            p.readAllStandardOutput().trimmed().split('\n').last().split(' ');
         if (f.size() != 4 || f[0] != "startup") return s;
         ms.push_back(f[1].toDouble());
         rss.push_back(f[2].toDouble() / 1024.0);
@@ -360,9 +363,10 @@ int main(int argc, char** argv) {
         if (!PrepareFolder(QDir(folder), c.templ) ||
             !WriteAll(QDir(folder).filePath(QStringLiteral("in.xml")), file))
             return 2;
-        std::printf("%-8s template %d lines (%d data lines, %.1f MB), file %d data lines (%.1f MB)\n",
-                    c.name, int(c.templ.count('\n')), dataLines, c.templ.size() / 1048576.0,
-                    int(file.count("</Data>")), file.size() / 1048576.0);
+        std::printf(
+            "%-8s template %d lines (%d data lines, %.1f MB), file %d data lines (%.1f MB)\n",
+            c.name, int(c.templ.count('\n')), dataLines, c.templ.size() / 1048576.0,
+            int(file.count("</Data>")), file.size() / 1048576.0);
     }
     std::fflush(stdout);
 
@@ -409,8 +413,7 @@ int main(int argc, char** argv) {
                          cases[i].name);
             return 2;
         }
-        std::printf("%-8s File Open %.0f ms, File Save %.0f ms\n", cases[i].name, open[i],
-                    save[i]);
+        std::printf("%-8s File Open %.0f ms, File Save %.0f ms\n", cases[i].name, open[i], save[i]);
         std::fflush(stdout);
     }
     const double openRatio = open[2] / open[1];
@@ -438,8 +441,7 @@ int main(int argc, char** argv) {
     const double toggle = Repeat(runs, [&] {
         QElapsedTimer t;
         t.start();
-        ParsFrm->ToggleNodeState(ParsFrm->Node(0), TParsFrm::StateUnchosen,
-                                 TParsFrm::StateChosen);
+        ParsFrm->ToggleNodeState(ParsFrm->Node(0), TParsFrm::StateUnchosen, TParsFrm::StateChosen);
         WaitProcessingEvents(0);
         return MsSince(t);
     });

@@ -158,7 +158,8 @@ int main(int argc, char** argv) {
     // event loop runs between two commands.
     // The user types on the page of the terminal.
     QWidget* page = m->Edit1;
-    while (page && m->TabbedNotebook1->indexOf(page) < 0) page = page->parentWidget();
+    while (page && m->TabbedNotebook1->indexOf(page) < 0)
+        page = page->parentWidget();
     if (page) m->TabbedNotebook1->setCurrentWidget(page);
     sim.write("fault no-answer:always\n");
     sim.waitForBytesWritten(1000);
@@ -188,10 +189,9 @@ int main(int argc, char** argv) {
         }
         WaitProcessingEvents(0);
         const double wallMs = double(wall.nsecsElapsed()) / 1e6;
-        const bool sent = m->ListBox2->count() > 0 &&
-                          m->ListBox2->item(m->ListBox2->count() - 1)
-                              ->text()
-                              .startsWith(QLatin1String("-> 0200"));
+        const bool sent = m->ListBox2->count() > 0 && m->ListBox2->item(m->ListBox2->count() - 1)
+                                                          ->text()
+                                                          .startsWith(QLatin1String("-> 0200"));
         if (!sent || inMs < 30 * 100.0) {
             std::fprintf(stderr, "link-bench: the typed commands were not sent\n");
             return 2;

@@ -3,14 +3,14 @@
 // sorter and the warnings. The rules live in the *Rules.core and
 // Presets.core files; these methods collect the controls, call the rules and
 // apply the result.
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QGroupBox>
-#include <QAbstractItemView>
 #include <QPushButton>
 #include <QToolButton>
 #include <functional>
@@ -100,25 +100,29 @@ void TMainFrm::ConnectConfigurationEditing() {
     for (int line = 1; line <= 8; ++line) {
         QComboBox* list = ComboBox[size_t(99 + line)];
         list->resize(kLineListWidth, list->height());
-        connect(list, &QComboBox::activated, this, Guarded([this, line] { LineFunctionClick(line); }));
+        connect(list, &QComboBox::activated, this,
+                Guarded([this, line] { LineFunctionClick(line); }));
         new TDropDownWatcher(
             list, [this, line] { LineFunctionDropDown(line); },
             [this, line] { LineFunctionCloseUp(line); });
     }
     QComboBox* presets = ComboBox[65];
     connect(presets, &QComboBox::activated, this, Guarded([this] { ComboBox65Click(); }));
-    new TDropDownWatcher(presets, [this] { ComboBox65DropDown(); }, [] {});
+    new TDropDownWatcher(
+        presets, [this] { ComboBox65DropDown(); }, [] {});
     connect(Button18, &QPushButton::clicked, this, Guarded([this] { Button18Click(); }));
 
     for (int n : {1, 2, 4})
-        connect(SpinEdit[size_t(n)], &TSpinEdit::Change, this, Guarded([this] { SpinEdit1Change(); }));
+        connect(SpinEdit[size_t(n)], &TSpinEdit::Change, this,
+                Guarded([this] { SpinEdit1Change(); }));
     connect(SpinEdit[8], &TSpinEdit::Change, this, Guarded([this] { SpinEdit8Change(); }));
     connect(SpinEdit[9], &TSpinEdit::Change, this, Guarded([this] { SpinEdit9Change(); }));
     connect(SpinEdit[10], &TSpinEdit::Change, this, Guarded([this] { SpinEdit10Change(); }));
     connect(SpinEdit[17], &TSpinEdit::Change, this, Guarded([this] { SpinEdit17Change(); }));
     for (int n : {11, 14}) {
         TSpinEdit* edit = SpinEdit[size_t(n)];
-        connect(edit, &TSpinEdit::Change, this, Guarded([this, edit] { ImpulseCountChange(edit); }));
+        connect(edit, &TSpinEdit::Change, this,
+                Guarded([this, edit] { ImpulseCountChange(edit); }));
     }
     for (int line = 1; line <= 7; ++line) {
         connect(SpinEdit[size_t(18 + line)], &TSpinEdit::Change, this,
@@ -135,8 +139,10 @@ void TMainFrm::ConnectConfigurationEditing() {
     for (int line = 1; line <= 8; ++line)
         connect(SpeedButton[size_t(12 + line)], &QToolButton::clicked, this,
                 Guarded([this, line] { LevelButtonClick(line); }));
-    connect(SpeedButton[5], &QToolButton::clicked, this, Guarded([this] { ImpulseButtonClick(7); }));
-    connect(SpeedButton[21], &QToolButton::clicked, this, Guarded([this] { ImpulseButtonClick(8); }));
+    connect(SpeedButton[5], &QToolButton::clicked, this,
+            Guarded([this] { ImpulseButtonClick(7); }));
+    connect(SpeedButton[21], &QToolButton::clicked, this,
+            Guarded([this] { ImpulseButtonClick(8); }));
 
     connect(Button3, &QPushButton::clicked, this, Guarded([this] { Button3Click(); }));
     connect(Button7, &QPushButton::clicked, this, Guarded([this] { Button7Click(); }));
@@ -453,9 +459,9 @@ void TMainFrm::Button3Click() {
         timeOn->SetIncrement(5);
         timeOn->SetValue(SorterTimeOn(v));
         timeOn->show();
-        SpinEdit[size_t(44 + n)]->hide();               // value edit
-        Label[size_t(122 - n)]->hide();                 // Time Off unit
-        Panel[size_t(125 + n)]->hide();                 // channels 9 to 16
+        SpinEdit[size_t(44 + n)]->hide(); // value edit
+        Label[size_t(122 - n)]->hide();   // Time Off unit
+        Panel[size_t(125 + n)]->hide();   // channels 9 to 16
     }
     SetCommonParametersText(WithSorterNumber(CommonParametersText(), sorterNumber));
     ImageToScreen();
@@ -464,9 +470,9 @@ void TMainFrm::Button3Click() {
 }
 
 void TMainFrm::WarningChange(int output) {
-    const QString warning = TSettingsFile(SettingsPath)
-                                .WarningValue(ComboBox[size_t(93 + output)]->currentText(),
-                                              QStringLiteral("FF"));
+    const QString warning =
+        TSettingsFile(SettingsPath)
+            .WarningValue(ComboBox[size_t(93 + output)]->currentText(), QStringLiteral("FF"));
     SetLineRecord(output, WithWarningByte(LineRecord(output), warning));
     ApplyLineFunctions();
     ImageToScreen();

@@ -80,8 +80,8 @@ QString CollectOutputLine(const QString& rec, quint16 mask, int onSteps, int off
 }
 
 QString CollectLine7(const QString& rec, int impulses, int onSteps, int offSteps) {
-    return Chars(rec, 1, 4) + Hex2(impulses) + Chars(rec, 7, 12) + Hex2(onSteps) +
-           Hex2(offSteps) + Chars(rec, 17, 20);
+    return Chars(rec, 1, 4) + Hex2(impulses) + Chars(rec, 7, 12) + Hex2(onSteps) + Hex2(offSteps) +
+           Chars(rec, 17, 20);
 }
 
 QString CollectInput1(const QString& rec, int impulses, int onSteps) {
@@ -198,17 +198,28 @@ QString OutputLevelGlyph(int typeByte) {
 
 std::optional<InputGlyphs> InputLineGlyphs(int typeByte) {
     switch (typeByte) {
-    case 0x00: return InputGlyphs{QStringLiteral("B1"), {}};
-    case 0x01: return InputGlyphs{QStringLiteral("B1P"), QStringLiteral("BUP")};
-    case 0x02: return InputGlyphs{QStringLiteral("B1Z"), QStringLiteral("BDN")};
-    case 0x03: return InputGlyphs{QStringLiteral("B03"), QStringLiteral("BUP")};
-    case 0x04: return InputGlyphs{QStringLiteral("B04"), QStringLiteral("BDN")};
-    case 0x80: return InputGlyphs{QStringLiteral("B0"), {}};
-    case 0x81: return InputGlyphs{QStringLiteral("B0P"), QStringLiteral("BDN")};
-    case 0x82: return InputGlyphs{QStringLiteral("B0Z"), QStringLiteral("BUP")};
-    case 0x83: return InputGlyphs{QStringLiteral("B83"), QStringLiteral("BDN")};
-    case 0x84: return InputGlyphs{QStringLiteral("B84"), QStringLiteral("BUP")};
-    default: return std::nullopt;
+    case 0x00:
+        return InputGlyphs{QStringLiteral("B1"), {}};
+    case 0x01:
+        return InputGlyphs{QStringLiteral("B1P"), QStringLiteral("BUP")};
+    case 0x02:
+        return InputGlyphs{QStringLiteral("B1Z"), QStringLiteral("BDN")};
+    case 0x03:
+        return InputGlyphs{QStringLiteral("B03"), QStringLiteral("BUP")};
+    case 0x04:
+        return InputGlyphs{QStringLiteral("B04"), QStringLiteral("BDN")};
+    case 0x80:
+        return InputGlyphs{QStringLiteral("B0"), {}};
+    case 0x81:
+        return InputGlyphs{QStringLiteral("B0P"), QStringLiteral("BDN")};
+    case 0x82:
+        return InputGlyphs{QStringLiteral("B0Z"), QStringLiteral("BUP")};
+    case 0x83:
+        return InputGlyphs{QStringLiteral("B83"), QStringLiteral("BDN")};
+    case 0x84:
+        return InputGlyphs{QStringLiteral("B84"), QStringLiteral("BUP")};
+    default:
+        return std::nullopt;
     }
 }
 

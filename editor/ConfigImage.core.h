@@ -16,7 +16,7 @@
 #include <optional>
 
 constexpr int LineCount = 8;
-constexpr int LineRecordLength = 20;   // 16 hex digits and four flags
+constexpr int LineRecordLength = 20; // 16 hex digits and four flags
 constexpr int LineRecordDigits = 16;
 constexpr int ParameterCount = 18;
 constexpr int CommonParametersLength = 54; // 36 hex digits and 18 used-flags
@@ -42,7 +42,7 @@ constexpr int ParamSorterNum = 17;
 
 // Layout steps of the time edits that do not depend on the line's type.
 constexpr int FixedTimeStep = 5;
-constexpr int FixedTimeMaximum = 1300; // Time Off edits, Time On of Input 1
+constexpr int FixedTimeMaximum = 1300;    // Time Off edits, Time On of Input 1
 constexpr int TimerTimeOnMaximum = 65535; // type "04"
 constexpr int OtherTimeOnMaximum = 1275;  // every other type
 
@@ -66,9 +66,15 @@ QString ReplaceAt(const QString& text, int position, const QString& value);
 // ------------------------------------------------------------ line records
 
 // Function code (characters 1-2), type (3-4) and code and type (1-4).
-inline QString FunctionCode(const QString& rec) { return Chars(rec, 1, 2); }
-inline QString LineType(const QString& rec) { return Chars(rec, 3, 4); }
-inline QString CodeAndType(const QString& rec) { return Chars(rec, 1, 4); }
+inline QString FunctionCode(const QString& rec) {
+    return Chars(rec, 1, 2);
+}
+inline QString LineType(const QString& rec) {
+    return Chars(rec, 3, 4);
+}
+inline QString CodeAndType(const QString& rec) {
+    return Chars(rec, 1, 4);
+}
 
 // What characters 5-8 of output lines 1 to 6 hold, by the function code.
 enum class OutputField { Value, Channels, Warning, Zero };
@@ -178,7 +184,7 @@ int TimeoutCorrection(const std::array<TimedLine, 7>& lines, int violation, int 
 // The controls of one line on the Configuration page, by their layout
 // numbers (0 where the line has none).
 struct LineControls {
-    int holder;        // Edit2..Edit9
+    int holder; // Edit2..Edit9
     const char* presetKey;
     int functionList;  // ComboBox100..107
     int caption;       // Label69, Label72..78
@@ -187,10 +193,10 @@ struct LineControls {
     int impulseButton; // SpeedButton5, SpeedButton21
     int timeOn, timeOnUnit;
     int timeOff, timeOffUnit;
-    int valueEdit;     // SpinEdit41..46
-    int warningList;   // ComboBox94..99
-    int lowPanel;      // channels 1-8 (CheckBox firstBox .. +7)
-    int highPanel;     // channels 9-16 (CheckBox firstBox + 8 .. +15)
+    int valueEdit;   // SpinEdit41..46
+    int warningList; // ComboBox94..99
+    int lowPanel;    // channels 1-8 (CheckBox firstBox .. +7)
+    int highPanel;   // channels 9-16 (CheckBox firstBox + 8 .. +15)
     int firstBox;
     int impulseCount, impulseLabel;
 };

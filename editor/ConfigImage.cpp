@@ -74,7 +74,9 @@ void TMainFrm::ScreenToImage() {
         const QString rec = LineRecord(line);
         quint16 mask = 0;
         switch (OutputFieldOf(FunctionCode(rec))) {
-        case OutputField::Value: mask = ValueMaskOf(SpinEdit[size_t(c.valueEdit)]->Value()); break;
+        case OutputField::Value:
+            mask = ValueMaskOf(SpinEdit[size_t(c.valueEdit)]->Value());
+            break;
         case OutputField::Channels: {
             std::array<bool, 16> ticked{};
             for (int k = 0; k < 16; ++k)
@@ -91,7 +93,8 @@ void TMainFrm::ScreenToImage() {
             mask = WarningMaskOf(SettingsHex(value));
             break;
         }
-        case OutputField::Zero: break;
+        case OutputField::Zero:
+            break;
         }
         SetLineRecord(line, CollectOutputLine(rec, mask, StepsOf(SpinEdit[size_t(c.timeOn)]),
                                               StepsOf(SpinEdit[size_t(c.timeOff)])));
@@ -118,7 +121,8 @@ void TMainFrm::ScreenToImage() {
     ForParameters(0, ParameterCount - 1, [&](const ParameterControl& p) {
         bytes[size_t(p.k)] = SpinEdit[size_t(p.spinEdit)]->Value();
     });
-    bytes[ParamTimeMultiplier] = TimeMultiplierByte(SpinEdit[10]->Value(), RadioButton1->isChecked());
+    bytes[ParamTimeMultiplier] =
+        TimeMultiplierByte(SpinEdit[10]->Value(), RadioButton1->isChecked());
     bytes[ParamDipMode] = DipSwitchMode;
     bytes[ParamDisplayType] = displayByte;
     bytes[ParamDispData] = DispDataByte(ComboBox[93]->currentIndex(), SpinEdit[36]->Value());
@@ -175,8 +179,10 @@ void TMainFrm::ImageToScreen() {
     });
     const int multiplier = ParameterAt(common, ParamTimeMultiplier);
     spin(10)->SetValue(multiplier & 0x7F);
-    if (multiplier & 0x80) RadioButton1->setChecked(true);
-    else RadioButton2->setChecked(true);
+    if (multiplier & 0x80)
+        RadioButton1->setChecked(true);
+    else
+        RadioButton2->setChecked(true);
 
     // 3. DIP switch mode.
     QComboBox* dip = ComboBox[69];
@@ -210,8 +216,8 @@ void TMainFrm::ImageToScreen() {
             if ((v & 0x0F) == showCode) {
                 shows->setCurrentIndex(i);
                 const bool value = (v & 0x02) != 0;
-                for (QWidget* w : std::initializer_list<QWidget*>{ComboBox[93], spin(36), label(157),
-                                                                  label(158)})
+                for (QWidget* w : std::initializer_list<QWidget*>{ComboBox[93], spin(36),
+                                                                  label(157), label(158)})
                     w->setVisible(value);
                 break;
             }
@@ -353,7 +359,7 @@ void TMainFrm::ImageToScreen() {
         spin(c.impulseCount)->SetValue(ByteAt(r, 5));
         label(c.impulseLabel)
             ->setText(FunctionCode(r) == QLatin1String("87") ? QStringLiteral("Div.")
-                                                              : QStringLiteral("Imp."));
+                                                             : QStringLiteral("Imp."));
         label(c.impulseLabel)->setVisible(true);
     }
 
@@ -393,7 +399,8 @@ void TMainFrm::ApplyLineFunctions() {
     const TIniFile io(ProgramDir + QDir::separator() + QStringLiteral("io.ini"));
 
     // Reset.
-    QString common = Chars(CommonParametersText(), 1, ParameterDigits) + QString(18, QLatin1Char('N'));
+    QString common =
+        Chars(CommonParametersText(), 1, ParameterDigits) + QString(18, QLatin1Char('N'));
     SetCommonParametersText(common);
     for (int line = 1; line <= LineCount; ++line) {
         SetLineRecord(line, Chars(LineRecord(line), 1, LineRecordDigits) + QStringLiteral("NNNN"));
@@ -416,28 +423,31 @@ void TMainFrm::ApplyLineFunctions() {
             if (!TemplateMatches(templ, variants)) continue;
 
             Label[size_t(c.note)]->setText(io.ReadString(name, QStringLiteral("Note"), QString()));
-            SetLineRecord(line, Chars(LineRecord(line), 1, LineRecordDigits) + Chars(templ, 17, 20));
+            SetLineRecord(line,
+                          Chars(LineRecord(line), 1, LineRecordDigits) + Chars(templ, 17, 20));
             const int index = line == 8 ? i - FirstInputIndex : i;
             QComboBox* list = ComboBox[size_t(c.functionList)];
             list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
             for (int k = 0; k < ParameterCount; ++k) {
                 if (k == ParamTimeoutWarning) continue;
-                const QString v = io.ReadString(name, QString::fromLatin1(TSettingsFile::ParameterKeys[size_t(k)]),
-                                                QStringLiteral("FFN"));
+                const QString v = io.ReadString(
+                    name, QString::fromLatin1(TSettingsFile::ParameterKeys[size_t(k)]),
+                    QStringLiteral("FFN"));
                 if (Chars(v, 3, 3) == QLatin1String("Y"))
                     common = ReplaceAt(common, ParameterDigits + 1 + k, QStringLiteral("Y"));
             }
             SetCommonParametersText(common);
             DisplayDataMask = quint8(
-                (DisplayDataMask |
-                 SettingsHex(io.ReadString(name, QStringLiteral("display mask"), QStringLiteral("00")))) &
+                (DisplayDataMask | SettingsHex(io.ReadString(name, QStringLiteral("display mask"),
+                                                             QStringLiteral("00")))) &
                 0x0F);
             AllowedDipModes = AddDipModes(
                 AllowedDipModes, io.ReadString(name, QStringLiteral("dip switches"), QString()));
             break;
         }
         if (IsWarningRecord(rec) && Chars(rec, 5, 6) == QLatin1String("BF")) {
-            common = ReplaceAt(common, ParameterDigits + 1 + ParamTimeoutWarning, QStringLiteral("Y"));
+            common =
+                ReplaceAt(common, ParameterDigits + 1 + ParamTimeoutWarning, QStringLiteral("Y"));
             SetCommonParametersText(common);
         }
         if (IsSorterRecord(rec)) sorterMask |= quint8(ByteAt(rec, 5));

@@ -49,7 +49,8 @@ TLineAssignment AssignLineFunctionRules(const QString& ioPath, int Line, const Q
     };
 
     // Solo: no other line may have this function's code.
-    if (io.ReadString(Function, QStringLiteral("Solo"), QStringLiteral("0")) == QLatin1String("1") &&
+    if (io.ReadString(Function, QStringLiteral("Solo"), QStringLiteral("0")) ==
+            QLatin1String("1") &&
         otherLines([&](const QString& other) { return other == code.left(2); })) {
         result.RefusalText = 322;
         return result;

@@ -524,11 +524,11 @@ void TMainFrm::init_language() {
     GroupBox[11]->setTitle(LoadText(5));
     GroupBox[7]->setTitle(LoadText(6));
     const std::pair<int, int> labels[] = {
-        {47, 297}, {93, 106},  {86, 297},  {156, 38},  {159, 38},  {79, 90},  {80, 39},   {81, 40},
-        {82, 41},  {83, 42},   {84, 43},   {85, 226},  {87, 298},  {88, 293}, {89, 313},  {69, 194},
-        {72, 195}, {73, 196},  {74, 197},  {75, 198},  {76, 199},  {77, 158}, {78, 164},  {97, 295},
-        {98, 294}, {104, 63},  {91, 83},   {105, 304}, {106, 244}, {158, 95}, {157, 183}, {90, 165},
-        {95, 184}};
+        {47, 297},  {93, 106}, {86, 297},  {156, 38}, {159, 38}, {79, 90},  {80, 39},
+        {81, 40},   {82, 41},  {83, 42},   {84, 43},  {85, 226}, {87, 298}, {88, 293},
+        {89, 313},  {69, 194}, {72, 195},  {73, 196}, {74, 197}, {75, 198}, {76, 199},
+        {77, 158},  {78, 164}, {97, 295},  {98, 294}, {104, 63}, {91, 83},  {105, 304},
+        {106, 244}, {158, 95}, {157, 183}, {90, 165}, {95, 184}};
     for (const auto& [n, text] : labels)
         Label[size_t(n)]->setText(LoadText(text));
     CheckBox163->setText(LoadText(105));
@@ -561,8 +561,8 @@ void TMainFrm::init_language() {
     if (ConfFrm) ConfFrm->init_language();
 
     // Longer captions of the other languages are fitted to their controls.
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             this, DwnlFrm, CprgFrm, PasswordDlg, ErFrm, SelFrm, CheckFrm, FtFrm, AddrFrm, PinFrm,
-             ParsFrm, ConfFrm})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{this, DwnlFrm, CprgFrm, PasswordDlg, ErFrm, SelFrm,
+                                         CheckFrm, FtFrm, AddrFrm, PinFrm, ParsFrm, ConfFrm})
         FitCaptions(w);
 }

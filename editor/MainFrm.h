@@ -57,8 +57,8 @@ public:
 
 #include "editor/MainFrm.channels.inc"
 #include "editor/MainFrm.country.inc"
-#include "editor/MainFrm.editor.inc"
 #include "editor/MainFrm.edit.inc"
+#include "editor/MainFrm.editor.inc"
 #include "editor/MainFrm.image.inc"
 #include "exchange/MainFrm.exchange.inc"
 #include "exchange/MainFrm.stats.inc"

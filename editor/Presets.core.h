@@ -27,8 +27,7 @@ int IdentifyPresetIndex(const TSettingsFile& settings, const QStringList& items,
 // an item or it names the same section as an item (" Plain " and "Plain"),
 // 328 when the settings file cannot take a preset of that name: a name it
 // cannot hold as a key and a section, or the name of a catalog section.
-int PresetNameRefusal(const QString& name, const QStringList& items,
-                      const TSettingsFile& settings);
+int PresetNameRefusal(const QString& name, const QStringList& items, const TSettingsFile& settings);
 
 // Saves a new preset: seven empty lines (CR LF) appended, then
 // "Configurations" name=1 and the preset's section with the first 16
@@ -37,5 +36,5 @@ int PresetNameRefusal(const QString& name, const QStringList& items,
 // the file in one whole-file write, so a failure (a missing file, a name the
 // file cannot hold, a full disk) leaves the file as it was and raises the
 // file error.
-void SavePresetToFile(const QString& settingsPath, const QString& name,
-                      const TLineRecords& records, const QString& commonParameters);
+void SavePresetToFile(const QString& settingsPath, const QString& name, const TLineRecords& records,
+                      const QString& commonParameters);

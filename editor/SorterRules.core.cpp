@@ -88,8 +88,7 @@ QStringList CountryCodeItems(const QString& countryCodes) {
     return items;
 }
 
-int CountryNameIndex(const TSettingsFile& settings, const QStringList& names,
-                     const QString& code) {
+int CountryNameIndex(const TSettingsFile& settings, const QStringList& names, const QString& code) {
     for (int i = 0; i < names.size(); ++i)
         if (settings.CountryCode(names[i], QString()) == code) return i;
     return 0;

@@ -57,5 +57,4 @@ QStringList CountryCodeItems(const QString& countryCodes);
 
 // Index of the first name whose value in "Country Codes" (default empty)
 // equals the code; 0 when none does.
-int CountryNameIndex(const TSettingsFile& settings, const QStringList& names,
-                     const QString& code);
+int CountryNameIndex(const TSettingsFile& settings, const QStringList& names, const QString& code);

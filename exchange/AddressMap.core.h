@@ -144,7 +144,7 @@ public:
 
 private:
     QByteArrayList m_template;
-    QList<quint64> m_keys;          // the key of each template line, 0: none
+    QList<quint64> m_keys;             // the key of each template line, 0: none
     QHash<quint64, qsizetype> m_found; // key: its value in m_values, -1: not yet
     QByteArrayList m_values;
     qsizetype m_missing = 0;

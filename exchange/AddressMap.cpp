@@ -83,7 +83,7 @@ namespace {
 // What xml_2_screen takes from the chosen items of the document, every value
 // read and decoded before any of them is applied.
 struct TDocumentValues {
-    quint8 Sections = 0; // SectionsMask bits of the items read
+    quint8 Sections = 0;                       // SectionsMask bits of the items read
     QList<QPair<quint8, QByteArray>> Channels; // channel and its record
     QList<QPair<int, QString>> LineRecords;    // line and its record
     QString CommonParameters;                  // with the parameters read

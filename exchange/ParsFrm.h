@@ -3,8 +3,8 @@
 // tree of sections with state pictures (1 not chosen, 2 chosen, 3 not
 // available), and writes coin selector XML files from template.xml.
 #include <QByteArray>
-#include <QHash>
 #include <QDialog>
+#include <QHash>
 #include <QIcon>
 #include <QList>
 #include <QPixmap>

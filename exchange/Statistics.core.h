@@ -12,7 +12,7 @@ class TXLSfile;
 
 namespace Stat {
 constexpr int Slots = 20;
-constexpr quint16 OptionsAddress = 0x07EA; // one option byte per slot
+constexpr quint16 OptionsAddress = 0x07EA;  // one option byte per slot
 constexpr quint16 CountersAddress = 0x0800; // three bytes per slot, most significant first
 constexpr int CounterBytes = 3;
 constexpr quint32 NotProgrammedSerial = 0xFFFFFF;
@@ -73,7 +73,7 @@ struct TStatExport {
     // 271 "Stat. type", 313 "Value".
     QByteArray StatisticDataFor, SerialNumber, DateCaption, StatType, Value;
     std::array<QByteArray, Stat::Slots> TypeNames; // the option names shown
-    std::array<qint64, Stat::Slots> Counters{};     // the counter entries' values
+    std::array<qint64, Stat::Slots> Counters{};    // the counter entries' values
 };
 
 // Starts a new workbook and adds the export's cells in their order. A

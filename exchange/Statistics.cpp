@@ -2,8 +2,8 @@
 // the selector, and exported as a statistics workbook.
 #include <QComboBox>
 #include <QDate>
-#include <QHash>
 #include <QFileDialog>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -105,9 +105,8 @@ void TMainFrm::BuildStatisticsPage(QWidget* page) {
         number->setGeometry((left ? list.x : counter.x) - 34, y, 30, RowHeight);
         number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-        QComboBox* c =
-            PlaceN<QComboBox>(page, "ComboBox", FirstOptionList - 1 + slot, list.x, y, list.width,
-                              RowHeight);
+        QComboBox* c = PlaceN<QComboBox>(page, "ComboBox", FirstOptionList - 1 + slot, list.x, y,
+                                         list.width, RowHeight);
         c->setEditable(false);
         ComboBox[size_t(FirstOptionList - 1 + slot)] = c;
         // Only the user's choice marks the statistics as changed.
@@ -196,8 +195,7 @@ void TMainFrm::StatisticsToImage() {
     for (int i = 1; i <= Stat::Slots; ++i) {
         const QComboBox* list = ComboBox[size_t(FirstOptionList - 1 + i)];
         const QString name = list->currentIndex() < 0 ? QString() : list->currentText();
-        text += name.isEmpty() ? QStringLiteral("FF")
-                               : settings.Value(name, QStringLiteral("FF"));
+        text += name.isEmpty() ? QStringLiteral("FF") : settings.Value(name, QStringLiteral("FF"));
     }
     StatChangedMask = int(StatChangedMaskOf(Edit[12]->text(), text));
     Edit[12]->setText(text);
@@ -211,8 +209,8 @@ bool TMainFrm::WriteStatisticSettings() {
     if (WriteNVBlock(Stat::OptionsAddress, options, AreaStatOptions) != 0) return false;
     for (int i = 1; i <= Stat::Slots; ++i) {
         if (!(quint32(StatChangedMask) & (1u << (i - 1)))) continue;
-        const quint8 r = WriteNVBlock(Stat::CounterAddress(i), QByteArray(1, char(0x01)),
-                                      AreaStatCounters);
+        const quint8 r =
+            WriteNVBlock(Stat::CounterAddress(i), QByteArray(1, char(0x01)), AreaStatCounters);
         if (r == 1) {
             ErrorBox(LoadText(122) + QString::number(i));
             return false;
@@ -257,8 +255,8 @@ void TMainFrm::Button4Click() {
 
     TStatExport e;
     QByteArray reply;
-    quint8 r = ccTfrm->Transaction(DeviceAddress, QByteArray(1, ccTalk::HdrProductCode), true,
-                                   true, 5, reply);
+    quint8 r = ccTfrm->Transaction(DeviceAddress, QByteArray(1, ccTalk::HdrProductCode), true, true,
+                                   5, reply);
     e.ProductCode = StatProductCodeText(r, reply);
     reply.clear();
     r = ccTfrm->Transaction(DeviceAddress, QByteArray(1, ccTalk::HdrSerialNumber), true, true, 5,

@@ -10,7 +10,8 @@
 // ---------------------------------------------------------------- writer
 
 void TMyWriter::Put(const char* data, qint64 size) {
-    if (!FStream || FStream->write(data, size) != size) throw EFileError(QStringLiteral("Write error"));
+    if (!FStream || FStream->write(data, size) != size)
+        throw EFileError(QStringLiteral("Write error"));
 }
 
 void TMyWriter::WriteByte(quint8 b) {
@@ -65,7 +66,7 @@ std::array<quint8, 3> CellAttributes(quint16 word) {
     else if (word & 0x0100)
         a[2] += 2; // centred
     else if (word & 0x0200)
-        a[2] += 3; // right aligned
+        a[2] += 3;                // right aligned
     if (word & 0x0400) a[2] += 4; // fill
     return a;
 }

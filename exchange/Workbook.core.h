@@ -41,9 +41,9 @@ class TMyWriter : public TMyFiler {
 public:
     // Each throws EFileError ("Write error") when the stream refuses a byte.
     void WriteByte(quint8 b);
-    void WriteWord(quint16 w);           // low byte first
+    void WriteWord(quint16 w);             // low byte first
     void WriteString(const QByteArray& s); // the characters, no length, no terminator
-    void WriteDouble(double d);          // 8 bytes, IEEE 754, least significant byte first
+    void WriteDouble(double d);            // 8 bytes, IEEE 754, least significant byte first
 
 private:
     void Put(const char* data, qint64 size);

@@ -60,7 +60,8 @@ void TExchangeGuard::Give() {
     if (m_holds <= 0 || --m_holds > 0) return;
     if (m_refusing && !m_idlePosted) {
         m_idlePosted = true;
-        QMetaObject::invokeMethod(this, [this] { InputIdle(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { InputIdle(); }, Qt::QueuedConnection);
     }
     emit Freed();
 }

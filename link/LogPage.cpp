@@ -288,13 +288,11 @@ void TMainFrm::BusyEnd() {
         m_busyIdle = new QObject(this);
         m_busyIdle->setObjectName(QStringLiteral("BusyIdle"));
     }
-    QMetaObject::invokeMethod(
-        m_busyIdle,
-        Guarded([this] {
-            m_busyIdlePosted = false;
-            BusyIdle();
-        }),
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(m_busyIdle, Guarded([this] {
+                                  m_busyIdlePosted = false;
+                                  BusyIdle();
+                              }),
+                              Qt::QueuedConnection);
 }
 
 void TMainFrm::BusyIdle() {

@@ -13,12 +13,12 @@ public:
     explicit TPinFrm(QWidget* parent = nullptr);
     void init_language();
 
-    QLabel* Label1 = nullptr;       // caption of the current PIN
-    QLabel* Label2 = nullptr;       // caption of the new PIN
-    QLabel* Label3 = nullptr;       // caption of the confirmation
-    QLineEdit* Edit1 = nullptr;     // the current PIN
-    QLineEdit* Edit2 = nullptr;     // the new PIN
-    QLineEdit* Edit3 = nullptr;     // the new PIN again
+    QLabel* Label1 = nullptr;   // caption of the current PIN
+    QLabel* Label2 = nullptr;   // caption of the new PIN
+    QLabel* Label3 = nullptr;   // caption of the confirmation
+    QLineEdit* Edit1 = nullptr; // the current PIN
+    QLineEdit* Edit2 = nullptr; // the new PIN
+    QLineEdit* Edit3 = nullptr; // the new PIN again
 
     // Empties the three edits and focuses Edit1.
     void FormActivate() override;

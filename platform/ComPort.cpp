@@ -144,8 +144,8 @@ int TComPort::WriteStr(const QByteArray& bytes) {
             p->m_inWrite = false;
             if (p->m_rxPending) {
                 p->m_rxPending = false;
-                QMetaObject::invokeMethod(
-                    p, Guarded([p = p] { p->emitRx(); }), Qt::QueuedConnection);
+                QMetaObject::invokeMethod(p, Guarded([p = p] { p->emitRx(); }),
+                                          Qt::QueuedConnection);
             }
         }
     } reset{this};
@@ -245,8 +245,8 @@ void TComPort::RegisterVirtualPort(const QString& name, TVirtualSerialEndpoint* 
 
 void TComPort::InjectReceived(const QByteArray& bytes) {
     if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(
-            this, Guarded([this, bytes] { InjectReceived(bytes); }), Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, Guarded([this, bytes] { InjectReceived(bytes); }),
+                                  Qt::QueuedConnection);
         return;
     }
     if (!m_virtual || bytes.isEmpty()) return;

@@ -17,7 +17,6 @@ ScriptState& state() {
     return s;
 }
 
-
 QMessageBox::Icon iconOf(TMsgDlgType type) {
     switch (type) {
     case TMsgDlgType::Error:

@@ -7,13 +7,13 @@
 namespace {
 
 // Requests of the test and their polls.
-const QByteArray CmdEvents("\xE5", 1);            // 229 read buffered credit or error codes
+const QByteArray CmdEvents("\xE5", 1);              // 229 read buffered credit or error codes
 const QByteArray CmdInhibitsOff("\xE7\xFF\xFF", 3); // 231 all channels enabled
-const QByteArray CmdAcceptCoins("\xE4\x01", 2);   // 228 master inhibit: accept
-const QByteArray CmdInputs("\xED", 1);            // 237 read input lines
-const QByteArray CmdDeviceType("\xFF\x08", 2);    // 255/8 device type
-const QByteArray CmdAnalog("\xFF\x04", 2);        // 255/4 analog readings
-const QByteArray CmdOptos("\xEC", 1);             // 236 read opto states
+const QByteArray CmdAcceptCoins("\xE4\x01", 2);     // 228 master inhibit: accept
+const QByteArray CmdInputs("\xED", 1);              // 237 read input lines
+const QByteArray CmdDeviceType("\xFF\x08", 2);      // 255/8 device type
+const QByteArray CmdAnalog("\xFF\x04", 2);          // 255/4 analog readings
+const QByteArray CmdOptos("\xEC", 1);               // 236 read opto states
 constexpr char HdrSolenoids = char(240);
 constexpr char HdrLatch = char(233);
 constexpr char HdrTestOutputs = char(238);

@@ -20,9 +20,9 @@ enum class TCheckMode { Insertion, Loop, Monitor };
 
 // What a tick leaves for the window beyond the state.
 struct TCheckTickResult {
-    QStringList Events;       // lines for the event list, oldest first
-    bool PulseSent = false;   // an output test pulse (238) went out: start the 100 ms timer
-    bool Completed = false;   // every step ran (false: stopped because the window closed)
+    QStringList Events;     // lines for the event list, oldest first
+    bool PulseSent = false; // an output test pulse (238) went out: start the 100 ms timer
+    bool Completed = false; // every step ran (false: stopped because the window closed)
 };
 
 // Output mask bit of output k (1..7) is bit k-1; solenoid masks M, S1, S2, S3.
@@ -49,7 +49,7 @@ public:
 
     // --- unit state ------------------------------------------------------------
     quint8 LastEventCounter = 0;
-    quint8 LoopMask = 0; // walking bit of the loop; 0 = loop off
+    quint8 LoopMask = 0;          // walking bit of the loop; 0 = loop off
     std::optional<quint8> LastB1; // input bytes last shown (none: show the next)
     std::optional<quint8> LastB2;
 
@@ -64,10 +64,10 @@ public:
     void DecideButtons(const std::array<QByteArray, 7>& Records);
 
     // --- buttons -----------------------------------------------------------------
-    void ToggleOutput(int k);   // k = 1..7
-    void PressSolenoid(int i);  // 0 M, 1 S1, 2 S2, 3 S3
-    void StartLoop();           // LoopMask 1 and "Latch"
-    void ChooseImpuls();        // "Impuls"; undone at once while the loop runs
+    void ToggleOutput(int k);  // k = 1..7
+    void PressSolenoid(int i); // 0 M, 1 S1, 2 S2, 3 S3
+    void StartLoop();          // LoopMask 1 and "Latch"
+    void ChooseImpuls();       // "Impuls"; undone at once while the loop runs
     void ChooseLatch() { Latch = true; }
     // "Insertion test" ticked: opto LEDs off, event counter 0; the window then
     // reads 229 and hands its answer to TakeInsertionCounter.

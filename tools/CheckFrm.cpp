@@ -145,9 +145,8 @@ void TCheckFrm::BuildSwitchPanel() {
         rotated(b.onLabel, QStringLiteral("ON"), b.x + 4, top + 8);
         for (int i = 1; i <= 6; ++i) {
             const int y = top + 6 + 16 * (6 - i);
-            TmDipSwitch* sw =
-                PlaceN<TmDipSwitch>(GroupBox1, "mDipSwitch", b.firstSwitch + i - 1, b.x + 22, y,
-                                    20, 12);
+            TmDipSwitch* sw = PlaceN<TmDipSwitch>(GroupBox1, "mDipSwitch", b.firstSwitch + i - 1,
+                                                  b.x + 22, y, 20, 12);
             sw->SetOrientation(dipHorizontal);
             sw->setEnabled(false); // display only
             mDipSwitch[size_t(b.firstSwitch + i - 1)] = sw;
@@ -184,7 +183,8 @@ void TCheckFrm::BuildAnalogPanel() {
     GroupBox2 = Place<QGroupBox>(this, "GroupBox2", 200, 8, 392, 176);
     GroupBox2->setTitle(QStringLiteral(" Analog circuit test "));
     const char* const names[6] = {"AM1", "PH1", "AM2", "PH2", "PI3", "Vcc"};
-    const char* const values[6] = {"Label10", "Label12", "Label13", "Label14", "Label15", "Label16"};
+    const char* const values[6] = {"Label10", "Label12", "Label13",
+                                   "Label14", "Label15", "Label16"};
     QLabel** fields[6] = {&Label10, &Label12, &Label13, &Label14, &Label15, &Label16};
     QFont bold = font();
     bold.setBold(true);
@@ -289,8 +289,7 @@ std::optional<QByteArray> TCheckFrm::Ask(const QByteArray& Cmd, int Polls) {
     if (!ccTfrm) return std::nullopt;
     const TExchangeGuard::THold hold;
     QByteArray reply;
-    if (ccTfrm->Transaction(DeviceAddress, Cmd, true, true, Polls, reply) != 0 ||
-        reply.size() < 5)
+    if (ccTfrm->Transaction(DeviceAddress, Cmd, true, true, Polls, reply) != 0 || reply.size() < 5)
         return std::nullopt;
     return reply.mid(4, reply.size() - 5);
 }
@@ -461,7 +460,8 @@ void TCheckFrm::ShowState() {
         imLed[size_t(3 + k)]->SetChecked(t.Opto[size_t(k)]);
     QLabel* analog[6] = {Label10, Label12, Label13, Label14, Label15, Label16};
     for (int i = 0; i < 6; ++i)
-        if (analog[i]->text() != t.AnalogText[size_t(i)]) analog[i]->setText(t.AnalogText[size_t(i)]);
+        if (analog[i]->text() != t.AnalogText[size_t(i)])
+            analog[i]->setText(t.AnalogText[size_t(i)]);
     Gauge1->setValue(t.Gauge1);
     Gauge2->setValue(t.Gauge2);
     for (int k = 0; k < 7; ++k) {
@@ -475,7 +475,8 @@ void TCheckFrm::ShowState() {
     }
     for (int i = 0; i < 4; ++i)
         imLed[size_t(15 + i)]->SetChecked(t.SolenoidLed[size_t(i)]);
-    if (RadioButton1->isChecked() != t.Latch) (t.Latch ? RadioButton1 : RadioButton2)->setChecked(true);
+    if (RadioButton1->isChecked() != t.Latch)
+        (t.Latch ? RadioButton1 : RadioButton2)->setChecked(true);
     if (CheckBox1->isChecked() != t.InsertionTest) CheckBox1->setChecked(t.InsertionTest);
     ListBox1->setVisible(t.InsertionTest);
 }

@@ -41,8 +41,8 @@ QString SampleLine(const TCoinSample& sample) {
     return line;
 }
 
-std::optional<TCoinCalculation> CalculateChannel(const std::vector<TCoinSample>& samples,
-                                                 int level, const std::array<quint8, 6>& addends) {
+std::optional<TCoinCalculation> CalculateChannel(const std::vector<TCoinSample>& samples, int level,
+                                                 const std::array<quint8, 6>& addends) {
     const size_t n = samples.size();
     if (n == 0) return std::nullopt;
     const double f = ToleranceFactor(level);

@@ -30,8 +30,8 @@ struct TCoinCalculation {
 // factor) + addend) mod 256, where spread is the sample standard deviation
 // (0 for one sample). Round goes to the nearest integer, halves to even.
 // Nothing for an empty sample list.
-std::optional<TCoinCalculation> CalculateChannel(const std::vector<TCoinSample>& samples,
-                                                 int level, const std::array<quint8, 6>& addends);
+std::optional<TCoinCalculation> CalculateChannel(const std::vector<TCoinSample>& samples, int level,
+                                                 const std::array<quint8, 6>& addends);
 
 // Decoding of the raw reply frames (destination, count, source, header, data,
 // checksum). A reply with fewer data bytes than are used counts as no reply.
@@ -47,9 +47,9 @@ std::optional<quint8> DatabaseVersion(const QByteArray& reply);
 // The state of the coin programming window and its sample list.
 class TCoinProgState {
 public:
-    quint8 CurrentChannel = 1;   // 1..16
-    int RequiredSamples = 0;     // from the settings file at each activation
-    bool SamplesModified = false; // samples taken and not saved
+    quint8 CurrentChannel = 1;     // 1..16
+    int RequiredSamples = 0;       // from the settings file at each activation
+    bool SamplesModified = false;  // samples taken and not saved
     quint16 SavedChannelsMask = 0; // bit n-1: channel n written since the activation
     quint32 LastInsertionCounter = 0;
 

@@ -339,8 +339,8 @@ void TCprgFrm::channelChange() {
         ComboBox6->setCurrentIndex(ComboBox6->count() > 0 ? 0 : -1);
         umNumberEdit[13]->setText(QStringLiteral("1"));
     } else {
-        MessageDlg(LoadText(58) + QString::number(channel) + LoadText(14),
-                   TMsgDlgType::Information, TMsgButtons::OK);
+        MessageDlg(LoadText(58) + QString::number(channel) + LoadText(14), TMsgDlgType::Information,
+                   TMsgButtons::OK);
     }
     State.StartChannel(channel);
     ShowSamples();
@@ -362,8 +362,8 @@ void TCprgFrm::Timer1Timer() {
         MasterInhibit(false);
     } else if (State.CounterChanged(*counter)) {
         std::optional<TCoinSample> sample;
-        if (ccTfrm->Transaction(DeviceAddress, LastCoinCommand, false, true, RequestPolls,
-                                reply) == 0)
+        if (ccTfrm->Transaction(DeviceAddress, LastCoinCommand, false, true, RequestPolls, reply) ==
+            0)
             sample = CoinReply::Measurement(reply);
         if (sample) {
             State.AddSample(*counter, *sample);
@@ -441,9 +441,9 @@ void TCprgFrm::ComboBox1Change() {
         channelChange();
         return;
     }
-    const auto answer = Ask(LoadText(93) + QString::number(State.CurrentChannel) +
-                                QStringLiteral(" ?"),
-                            TMsgButtons::YesNoCancel);
+    const auto answer =
+        Ask(LoadText(93) + QString::number(State.CurrentChannel) + QStringLiteral(" ?"),
+            TMsgButtons::YesNoCancel);
     if (answer == QMessageBox::Yes) {
         if (channelsave())
             channelChange();
@@ -490,9 +490,9 @@ void TCprgFrm::Button1Click() {
     if (DeferWhileBusy([this] { Button1Click(); })) return;
     TBusy busy(this);
     if (State.SamplesModified) {
-        const auto answer = Ask(LoadText(93) + QString::number(State.CurrentChannel) +
-                                    QStringLiteral(" ?"),
-                                TMsgButtons::YesNoCancel);
+        const auto answer =
+            Ask(LoadText(93) + QString::number(State.CurrentChannel) + QStringLiteral(" ?"),
+                TMsgButtons::YesNoCancel);
         if (answer == QMessageBox::Cancel) return;
         if (answer == QMessageBox::Yes) channelsave();
     }

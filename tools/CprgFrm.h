@@ -36,10 +36,10 @@ public:
     void FormActivate() override;
     void FormClose() override;
     void Timer1Timer();
-    void Button1Click();   // Close
-    void Button2Click();   // Clear list
-    void Button3Click();   // Delete item
-    void Button4Click();   // Save channel
+    void Button1Click();    // Close
+    void Button2Click();    // Clear list
+    void Button3Click();    // Delete item
+    void Button4Click();    // Save channel
     void ComboBox1Change(); // channel
     void ComboBox2Change(); // tolerance level
 

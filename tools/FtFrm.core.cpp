@@ -5,8 +5,7 @@
 #include "tools/CheckFrm.core.h"
 #include "widgets/ResourceLocalizer.core.h"
 
-const std::array<const char*, CalParams> CalParamNames = {"AM1", "PH1", "AM2",
-                                                          "PH2", "PI3", "DIM"};
+const std::array<const char*, CalParams> CalParamNames = {"AM1", "PH1", "AM2", "PH2", "PI3", "DIM"};
 
 const QByteArray Output7TestRecord = QByteArray::fromHex("02004100FFFF1400");
 
@@ -18,13 +17,8 @@ struct AnalogLimit {
     const char* stem;
     int text;
 };
-const std::array<AnalogLimit, AnalogValues> kAnalogLimits = {{{"AM1", 32},
-                                                              {"PH1", 209},
-                                                              {"AM2", 35},
-                                                              {"PH2", 210},
-                                                              {"PI3", 211},
-                                                              {"V", 316},
-                                                              {"T", 283}}};
+const std::array<AnalogLimit, AnalogValues> kAnalogLimits = {
+    {{"AM1", 32}, {"PH1", 209}, {"AM2", 35}, {"PH2", 210}, {"PI3", 211}, {"V", 316}, {"T", 283}}};
 
 qint32 HexKey(const TIniFile& ini, const QString& section, const QString& key, const char* def) {
     return SettingsHex(ini.ReadString(section, key, QString::fromLatin1(def)));
@@ -57,9 +51,9 @@ TProductionLimits ReadProductionLimits(const TIniFile& Ini, const QString& Secti
 std::array<quint8, CalParams> ReadCalibrationErrors(const TIniFile& Ini, const QString& Section) {
     std::array<quint8, CalParams> err{};
     for (int p = 0; p < CalParams; ++p)
-        err[size_t(p)] = quint8(HexKey(
-            Ini, Section, QString::fromLatin1(CalParamNames[size_t(p)]) + QStringLiteral("_ERR"),
-            "05"));
+        err[size_t(p)] = quint8(
+            HexKey(Ini, Section,
+                   QString::fromLatin1(CalParamNames[size_t(p)]) + QStringLiteral("_ERR"), "05"));
     return err;
 }
 

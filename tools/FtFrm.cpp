@@ -142,8 +142,7 @@ void TFtFrm::ErrorBox(const QString& text) {
     MessageDlg(text, TMsgDlgType::Error, TMsgButtons::OK);
 }
 
-std::optional<QByteArray> TFtFrm::Ask(const QByteArray& Cmd, int Polls, bool OnlyAck,
-                                      bool RawCmd) {
+std::optional<QByteArray> TFtFrm::Ask(const QByteArray& Cmd, int Polls, bool OnlyAck, bool RawCmd) {
     if (!ccTfrm) return std::nullopt;
     QByteArray reply;
     if (ccTfrm->Transaction(DeviceAddress, Cmd, RawCmd, true, Polls, reply) != 0 ||

@@ -46,7 +46,7 @@ public:
     QString FactoryDeviceType;
     TProductionLimits Limits;
 
-    QFrame* Panel2 = nullptr;        // colour field of the state
+    QFrame* Panel2 = nullptr; // colour field of the state
     QFrame* Panel1 = nullptr;
     QLabel* Label2 = nullptr;        // state text on Panel1
     QListWidget* ListBox1 = nullptr; // calibration samples and accepted coins

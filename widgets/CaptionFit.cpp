@@ -4,8 +4,8 @@
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QGroupBox>
-#include <QLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QRadioButton>
 #include <QToolButton>
 
@@ -85,7 +85,8 @@ bool FitLabel(QLabel* l, const QString& text) {
         const QRect right(g.x(), g.y(), wide, g.height());
         const QRect left(g.right() + 1 - wide, g.y(), wide, g.height());
         const bool rightAligned = l->alignment() & Qt::AlignRight;
-        for (const QRect& r : rightAligned ? QList<QRect>{left, right} : QList<QRect>{right, left}) {
+        for (const QRect& r :
+             rightAligned ? QList<QRect>{left, right} : QList<QRect>{right, left}) {
             if (FreeFor(l, r)) {
                 l->setFont(f);
                 l->setGeometry(r);
@@ -163,7 +164,8 @@ void Fit(QWidget* w) {
     }
     // A group box title that is still too wide ends in an ellipsis, and the
     // whole title is its tool tip.
-    if (auto* g = qobject_cast<QGroupBox*>(w); g && QFontMetrics(f).horizontalAdvance(text) > room) {
+    if (auto* g = qobject_cast<QGroupBox*>(w);
+        g && QFontMetrics(f).horizontalAdvance(text) > room) {
         SetPlainToolTip(g, text.trimmed());
         g->setTitle(QFontMetrics(f).elidedText(text, Qt::ElideRight, room));
     }
@@ -225,5 +227,6 @@ void FitCaptions(QWidget* window) {
     if (!window) return;
     window->ensurePolished();
     Fit(window);
-    for (QWidget* w : window->findChildren<QWidget*>()) Fit(w);
+    for (QWidget* w : window->findChildren<QWidget*>())
+        Fit(w);
 }

@@ -28,7 +28,7 @@ TEST_F(BusyInput, ClicksAndKeysDuringAnExchangeAreRefused) {
     QObject::connect(&sim, &SimSelector::FrameReceived, [&](const QByteArray&) {
         ++frames;
         notebookEnabled = m->TabbedNotebook1->isEnabled(); // no disabled look for a short one
-        Click(m->Button1);                                  // "Clear log" would ask first
+        Click(m->Button1);                                 // "Clear log" would ask first
         Type(m->Edit1, QStringLiteral("12"));
     });
     QByteArray reply;
@@ -68,17 +68,16 @@ TEST_F(BusyInput, TheFocusComesBackAfterALongRun) {
     EXPECT_EQ(m->focusWidget(), m->Edit1);
 }
 
-
 // The address and PIN dialogs: OK given twice in quick succession (Return
 // Return, or two clicks) sends one request; the second press comes while the
 // first request waits and is refused.
 struct DialogCase {
     const char* name;
     QDialog* (*Open)();
-    QWidget* (*Target)();           // what the user presses
-    int key;                        // 0: a click
-    QStringList headers;            // the frames the selector receives
-    int boxText;                    // the one box shown
+    QWidget* (*Target)(); // what the user presses
+    int key;              // 0: a click
+    QStringList headers;  // the frames the selector receives
+    int boxText;          // the one box shown
 };
 
 QDialog* OpenAddress() {
@@ -141,12 +140,12 @@ const QStringList PinChange{QStringLiteral("218"), QStringLiteral("219")};
 
 INSTANTIATE_TEST_SUITE_P(
     Guard, DialogInput,
-    ::testing::Values(
-        DialogCase{"AddressReturnReturn", OpenAddress, AddressEdit, Qt::Key_Return, AddressChange,
-                   52},
-        DialogCase{"AddressTwoClicks", OpenAddress, AddressOk, 0, AddressChange, 52},
-        DialogCase{"PinReturnReturn", OpenPin, PinEdit, Qt::Key_Return, PinChange, 192},
-        DialogCase{"PinTwoClicks", OpenPin, PinOk, 0, PinChange, 192}),
+    ::testing::Values(DialogCase{"AddressReturnReturn", OpenAddress, AddressEdit, Qt::Key_Return,
+                                 AddressChange, 52},
+                      DialogCase{"AddressTwoClicks", OpenAddress, AddressOk, 0, AddressChange, 52},
+                      DialogCase{"PinReturnReturn", OpenPin, PinEdit, Qt::Key_Return, PinChange,
+                                 192},
+                      DialogCase{"PinTwoClicks", OpenPin, PinOk, 0, PinChange, 192}),
     [](const ::testing::TestParamInfo<DialogCase>& info) { return std::string(info.param.name); });
 
 // A close of the main window while an exchange waits is refused without a

@@ -109,10 +109,13 @@ TEST_P(CaptionsLayout, EveryWindowShowsItsCaptionsWhole) {
         // The main window: every notebook page in turn.
         QList<int> pages{-1};
         if (window == MainFrm)
-            for (int i = 0; i < MainFrm->TabbedNotebook1->count(); ++i) pages << i;
+            for (int i = 0; i < MainFrm->TabbedNotebook1->count(); ++i)
+                pages << i;
         for (int page : pages) {
-            if (page >= 0) MainFrm->TabbedNotebook1->setCurrentIndex(page);
-            else if (window == MainFrm) continue;
+            if (page >= 0)
+                MainFrm->TabbedNotebook1->setCurrentIndex(page);
+            else if (window == MainFrm)
+                continue;
             window->grab().save(folder + QLatin1Char('/') + cls +
                                 (page >= 0 ? QStringLiteral("-page%1").arg(page) : QString()) +
                                 QStringLiteral(".png"));

@@ -2,9 +2,9 @@
 // Set-up of the selector test and factory test windows against the
 // in-process simulated selector (the search and access fixture, plus the two
 // windows, made once per test program).
+#include "platform/Globals.core.h"
 #include "tests/access/AccessFixture.h"
 #include "tests/sim/SimTestUtil.h"
-#include "platform/Globals.core.h"
 #include "tools/CheckFrm.h"
 #include "tools/FtFrm.h"
 

@@ -24,11 +24,12 @@ TEST_F(FactoryTestCore, TheShippedFileHoldsEveryKey) {
     for (const QString& section : ini.ReadSections()) {
         const QStringList keys = ini.ReadSection(section);
         for (const char* key :
-             {"AM1", "PH1", "AM2", "PH2", "PI3", "DIM", "MAX_ERROR", "MIN_INSERTION", "SW1", "SW2",
-              "TPM1C3V_MIN", "TPM1C3V_MAX", "TPM1C4V_MIN", "TPM1C4V_MAX", "AM1_MIN", "AM1_MAX",
-              "PH1_MIN", "PH1_MAX", "AM2_MIN", "AM2_MAX", "PH2_MIN", "PH2_MAX", "PI3_MIN",
-              "PI3_MAX", "V_MIN", "V_MAX", "T_MIN", "T_MAX", "AM1_ERR", "PH1_ERR", "AM2_ERR",
-              "PH2_ERR", "PI3_ERR", "DIM_ERR"})
+             {"AM1",         "PH1",           "AM2",     "PH2",     "PI3",         "DIM",
+              "MAX_ERROR",   "MIN_INSERTION", "SW1",     "SW2",     "TPM1C3V_MIN", "TPM1C3V_MAX",
+              "TPM1C4V_MIN", "TPM1C4V_MAX",   "AM1_MIN", "AM1_MAX", "PH1_MIN",     "PH1_MAX",
+              "AM2_MIN",     "AM2_MAX",       "PH2_MIN", "PH2_MAX", "PI3_MIN",     "PI3_MAX",
+              "V_MIN",       "V_MAX",         "T_MIN",   "T_MAX",   "AM1_ERR",     "PH1_ERR",
+              "AM2_ERR",     "PH2_ERR",       "PI3_ERR", "DIM_ERR"})
             EXPECT_TRUE(keys.contains(QString::fromLatin1(key))) << section.toStdString() << key;
         const TProductionLimits l = ReadProductionLimits(ini, section);
         EXPECT_GE(l.MinInsertion, 1) << section.toStdString();
@@ -154,8 +155,7 @@ TEST_F(FactoryTestCore, OffsetsAreSignAndMagnitudeRoundedHalfToEven) {
         {35, 10, 0x04},  // 100 - 96.5
         {-5, 10, 0x00},  // -0.5 rounds to 0: no sign
         {-15, 10, 0x82}, // -1.5 rounds to -2
-        {25, 10, 0x02},
-        {0, 3, 0x00},
+        {25, 10, 0x02},  {0, 3, 0x00},
     };
     for (const auto& c : cases)
         EXPECT_EQ(OffsetByte(c.num, c.den), c.expected) << c.num << "/" << c.den;

@@ -27,7 +27,8 @@ const char* const kLimits =
     "T_MIN=00\r\nT_MAX=10\r\n";
 
 // Reg1 05C2, Reg2 02E1, AM1 0A, PH1 0C, AM2 08, PH2 09, PI3 05, Vcc 78, T 00.
-const QByteArray kAnalog = QByteArray::fromHex("05C202E10A0C08090578" "00");
+const QByteArray kAnalog = QByteArray::fromHex("05C202E10A0C08090578"
+                                               "00");
 
 TCalibration::Sample Coin(quint8 am1, quint8 rest = 0x64) {
     return {am1, rest, rest, rest, rest, rest};
@@ -62,8 +63,8 @@ protected:
     void OnFrame(const QByteArray& frame) {
         const quint8 header = quint8(frame[3]);
         if (header == 226 && ++insertionReads > 1 && !coins.isEmpty())
-            sim.InsertCoin(0, QByteArray(reinterpret_cast<const char*>(coins.takeFirst().data()),
-                                         CalParams));
+            sim.InsertCoin(
+                0, QByteArray(reinterpret_cast<const char*>(coins.takeFirst().data()), CalParams));
         if (header == removeAtHeader && ++removeCount == removeAfter)
             sim.InjectFault(SimFault::NoAnswer, true);
         if (onFrame) onFrame(frame);
@@ -275,7 +276,8 @@ TEST_F(FactoryTestWindow, NoToAllreadyCalibratedKeepsTheCalibration) {
     ASSERT_TRUE(f->LoadTestLimits());
     MessageScript::Push(QMessageBox::No);
     EXPECT_TRUE(f->CalibrateByInsertion());
-    EXPECT_EQ(MessageScript::Shown(), QStringList{"Allready calibrated. Continue with calibration?"});
+    EXPECT_EQ(MessageScript::Shown(),
+              QStringList{"Allready calibrated. Continue with calibration?"});
     EXPECT_EQ(Stored(0x075C, 6), present);
     EXPECT_FALSE(Headers(sim).contains("226"));
 }

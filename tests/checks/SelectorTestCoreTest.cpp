@@ -156,14 +156,16 @@ TEST_F(SelectorTestCore, ButtonsFromTheLineRecords) {
     records[2] = Hex("8100000000000000"); // output 3 is an input
     records[3] = Hex("0103000000000000"); // sorter solenoids on outputs 4 and 6
     records[5] = Hex("0103000000000000");
-    records[6] = QByteArray();            // never read
+    records[6] = QByteArray(); // never read
     t.DecideButtons(records);
     EXPECT_EQ(t.OutputEnabled, (std::array<bool, 7>{true, true, false, true, true, true, false}));
     EXPECT_EQ(t.SorterSolenoid, (std::array<bool, 3>{true, false, true})); // S1, S2, S3
 }
 
 TEST_F(SelectorTestCore, MonitorTickSendsItsRequestsInOrder) {
-    line.answers = {{"ed", Hex("0581")}, {"ff08", "QV36"}, {"ff04", Hex("05C202E101020304057800")},
+    line.answers = {{"ed", Hex("0581")},
+                    {"ff08", "QV36"},
+                    {"ff04", Hex("05C202E101020304057800")},
                     {"ec", Hex("02")}};
     const TCheckTickResult r = Tick();
     EXPECT_TRUE(r.Completed);
@@ -248,8 +250,8 @@ TEST_F(SelectorTestCore, ATickStopsWhenTheWindowCloses) {
 TEST(RoundRatio, HalvesGoToTheEvenNeighbour) {
     const struct {
         qint64 num, den, expected;
-    } cases[] = {{13, 2, 6}, {15, 2, 8}, {-13, 2, -6}, {-15, 2, -8}, {3120, 168, 19}, {7, 3, 2},
-                 {-7, 3, -2}, {0, 5, 0}};
+    } cases[] = {{13, 2, 6},      {15, 2, 8}, {-13, 2, -6}, {-15, 2, -8},
+                 {3120, 168, 19}, {7, 3, 2},  {-7, 3, -2},  {0, 5, 0}};
     for (const auto& c : cases)
         EXPECT_EQ(RoundRatio(c.num, c.den), c.expected) << c.num << "/" << c.den;
 }

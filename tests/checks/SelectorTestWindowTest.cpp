@@ -3,10 +3,10 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
-#include <QPushButton>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <QToolButton>
@@ -56,8 +56,8 @@ TEST_F(SelectorTestWindow, ActivationReadsTheCounterAndTheLineRecords) {
     f->show();
     ASSERT_TRUE(WaitUntil([&] { return f->Timer1->isActive(); }, 5000));
     f->Timer1->stop();
-    EXPECT_EQ(Headers(sim), (QStringList{"229", "255/2", "255/2", "255/2", "255/2", "255/2",
-                                         "255/2", "255/2"}));
+    EXPECT_EQ(Headers(sim),
+              (QStringList{"229", "255/2", "255/2", "255/2", "255/2", "255/2", "255/2", "255/2"}));
     EXPECT_EQ(FramesHex(sim)[7], "020401FF02073008B9"); // output 7 at 0x0730, 8 bytes
     EXPECT_EQ(f->Test.LastEventCounter, 9);
     EXPECT_TRUE(f->SpeedButton[3]->isHidden());
@@ -71,13 +71,13 @@ TEST_F(SelectorTestWindow, Inputs0581AndReopeningWithInputs0) {
     sim.SetInputs(0x05, 0x81);
     Open();
     Tick();
-    EXPECT_TRUE(Switch(7));  // SW1 switch 1
+    EXPECT_TRUE(Switch(7)); // SW1 switch 1
     EXPECT_FALSE(Switch(8));
-    EXPECT_TRUE(Switch(9));  // SW1 switch 3
-    EXPECT_FALSE(Led(1));    // input 1
-    EXPECT_TRUE(Switch(1));  // SW2 switch 1
+    EXPECT_TRUE(Switch(9)); // SW1 switch 3
+    EXPECT_FALSE(Led(1));   // input 1
+    EXPECT_TRUE(Switch(1)); // SW2 switch 1
     EXPECT_FALSE(Switch(2));
-    EXPECT_TRUE(Led(2));     // input 2
+    EXPECT_TRUE(Led(2)); // input 2
     f->Button1Click();
 
     sim.SetInputs(0x00, 0x00);
@@ -121,8 +121,8 @@ TEST_F(SelectorTestWindow, ShortAnswersLeaveTheDisplaysAsTheyWere) {
 TEST_F(SelectorTestWindow, TheQV36BankIsShownAndHidden) {
     Open();
     Tick();
-    QWidget* bank2[] = {f->Label2, f->mDipSwitch[1], f->mDipSwitch[6], f->Line[1], f->Line[4],
-                        f->RotateLabel[1], f->RotateLabel[7]};
+    QWidget* bank2[] = {f->Label2,  f->mDipSwitch[1],  f->mDipSwitch[6], f->Line[1],
+                        f->Line[4], f->RotateLabel[1], f->RotateLabel[7]};
     for (QWidget* w : bank2)
         EXPECT_FALSE(w->isHidden()) << w->objectName().toStdString();
     sim.SetDeviceType("QV24");

@@ -164,9 +164,14 @@ TEST(DumpConvert, KeyLookupGivesTheValueOfTheWalk) {
         }
         return QByteArray();
     };
-    for (const auto& [section, key] : std::vector<std::pair<QByteArray, QByteArray>>{
-             {"S", "KEY"}, {"s", "other"}, {"S", "missing"}, {"T", "Key"}, {"t", "set1"},
-             {"factory", "serial_num"}, {"none", "key"}})
+    for (const auto& [section, key] :
+         std::vector<std::pair<QByteArray, QByteArray>>{{"S", "KEY"},
+                                                        {"s", "other"},
+                                                        {"S", "missing"},
+                                                        {"T", "Key"},
+                                                        {"t", "set1"},
+                                                        {"factory", "serial_num"},
+                                                        {"none", "key"}})
         EXPECT_EQ(ini.ReadString(section, key), walk(section, key))
             << section.constData() << "/" << key.constData();
 }

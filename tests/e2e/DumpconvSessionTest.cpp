@@ -80,7 +80,8 @@ TEST_F(DumpconvSession, ConvertsAChosenDumpAndKeepsItWhenTheNextCannotBeRead) {
     ChooseFile(main, kOpenFiles, dump, QStringLiteral("dumpconv-file-dialog"));
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(WaitFor([&] { return ReadAll(xml) == expected; }, 20000))
-        << "written:\n" << ReadAll(xml).toStdString();
+        << "written:\n"
+        << ReadAll(xml).toStdString();
     EXPECT_TRUE(WaitFor([&] { return StatusShown(QStringLiteral("dumpconv-finished")); }, 10000))
         << "the status line does not show the end of the run";
     Step(QStringLiteral("dumpconv-converted"));

@@ -13,7 +13,8 @@ namespace e2e {
 
 // Title of the program's message boxes (the application's name).
 inline const QString kBoxTitle = QStringLiteral("^QV36$");
-inline const QString kMainTitle = QStringLiteral("^QV24/QV36 programming and configuration utility");
+inline const QString kMainTitle =
+    QStringLiteral("^QV24/QV36 programming and configuration utility");
 
 class ProgramTest : public ::testing::Test {
 protected:
@@ -39,8 +40,8 @@ protected:
     // Starts selector-sim with the options and points the settings file at it.
     void StartSim(const QStringList& options = {}) {
         sim.setProcessChannelMode(QProcess::SeparateChannels);
-        pty = StartSelectorSim(sim, QStringList{QStringLiteral("--frame-log"), FrameLog()} + options,
-                               10000);
+        pty = StartSelectorSim(
+            sim, QStringList{QStringLiteral("--frame-log"), FrameLog()} + options, 10000);
         ASSERT_FALSE(pty.isEmpty());
         TIniFile ini(Path(QStringLiteral("qv36.ini")));
         ini.WriteString(QStringLiteral("SETTINGS"), QStringLiteral("ComPort"), pty);
@@ -81,7 +82,8 @@ protected:
     QString FrameLog() const { return dir.filePath(QStringLiteral("frames.log")); }
     QString Path(const QString& name) const { return dir.filePath(name); }
     void Shot(const QString& name) const {
-        const QString path = QStringLiteral(QV_BINARY_DIR "/screenshots/") + name + QStringLiteral(".png");
+        const QString path =
+            QStringLiteral(QV_BINARY_DIR "/screenshots/") + name + QStringLiteral(".png");
         QDir().mkpath(QFileInfo(path).path());
         user->Screenshot(path);
     }
@@ -96,10 +98,24 @@ protected:
 };
 
 // Places of the tool-bar buttons in the main window (centre of each).
-enum class Tool { FileOpen = 0, FileSave, Upload, Download, Erase, CoinsProg, Upgrade, Test,
-                  FactoryTest, Search };
-inline QPoint ToolButton(Tool tool) { return QPoint(12 + 82 * int(tool) + 39, 79 + 40); }
-inline QPoint ExitButton() { return QPoint(938 - 12 - 39, 79 + 40); }
+enum class Tool {
+    FileOpen = 0,
+    FileSave,
+    Upload,
+    Download,
+    Erase,
+    CoinsProg,
+    Upgrade,
+    Test,
+    FactoryTest,
+    Search
+};
+inline QPoint ToolButton(Tool tool) {
+    return QPoint(12 + 82 * int(tool) + 39, 79 + 40);
+}
+inline QPoint ExitButton() {
+    return QPoint(938 - 12 - 39, 79 + 40);
+}
 
 // The notebook's tabs (centre of each) and a place on a page, given in the
 // page's own coordinates, in the main window.
@@ -108,6 +124,8 @@ inline QPoint PageTab(Page page) {
     static const int x[] = {52, 162, 273, 369, 453, 528};
     return QPoint(x[int(page)], 170);
 }
-inline QPoint OnPage(int x, int y) { return QPoint(x + 1, y + 181); }
+inline QPoint OnPage(int x, int y) {
+    return QPoint(x + 1, y + 181);
+}
 
 } // namespace e2e

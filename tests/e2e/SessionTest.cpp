@@ -39,7 +39,8 @@ QString HeaderOf(const QString& hexFrame) {
 
 QStringList HeadersOf(const QStringList& frames) {
     QStringList headers;
-    for (const QString& f : frames) headers << HeaderOf(f);
+    for (const QString& f : frames)
+        headers << HeaderOf(f);
     return headers;
 }
 

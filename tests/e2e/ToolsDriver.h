@@ -97,9 +97,9 @@ protected:
 
     // Keys to whatever holds the keyboard now (an open drop-down list grabs it).
     void KeysToGrab(const QStringList& keys) const {
-        user->Xdo(QStringList{QStringLiteral("key"), QStringLiteral("--delay"),
-                              QStringLiteral("80")} +
-                  keys);
+        user->Xdo(
+            QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("80")} +
+            keys);
         QThread::msleep(200);
     }
 

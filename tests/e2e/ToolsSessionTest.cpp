@@ -39,8 +39,8 @@ TEST_F(ToolsSession, CoinProgrammingTeachesOneChannelFromSampleCoins) {
     const QString coins = user->WaitWindow(kCoinsTitle);
     ASSERT_FALSE(coins.isEmpty()) << "the coin programming window did not open";
     // The launcher read all sixteen channels first; the window inhibits coins.
-    ASSERT_TRUE(WaitFor(
-        [&] { return !FramesWithHeader(Frames().mid(opened), "226").isEmpty(); }, 20000));
+    ASSERT_TRUE(
+        WaitFor([&] { return !FramesWithHeader(Frames().mid(opened), "226").isEmpty(); }, 20000));
     EXPECT_EQ(FramesWithHeader(Frames().mid(opened), "228").value(0).mid(8, 2),
               QStringLiteral("00"));
     Step(QStringLiteral("coins-opened"));
@@ -64,8 +64,8 @@ TEST_F(ToolsSession, CoinProgrammingTeachesOneChannelFromSampleCoins) {
     for (int i = 0; i < samples.size(); ++i) {
         const qsizetype before = FramesWithHeader(Frames(), "255/5").size();
         SimSays(QStringLiteral("coin 0 ") + samples[i]);
-        ASSERT_TRUE(WaitFor(
-            [&] { return FramesWithHeader(Frames(), "255/5").size() > before; }, 20000))
+        ASSERT_TRUE(
+            WaitFor([&] { return FramesWithHeader(Frames(), "255/5").size() > before; }, 20000))
             << "sample " << i + 1 << " was not fetched";
         QThread::msleep(600);
         const QImage shown = Picture(coins, QStringLiteral("coins-sample-%1").arg(i + 1));
@@ -90,8 +90,8 @@ TEST_F(ToolsSession, CoinProgrammingTeachesOneChannelFromSampleCoins) {
     ASSERT_TRUE(ClickUntil(coins, kSaveChannel, boxShown)) << "Save channel asked nothing";
     Answer();
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(WaitFor(
-        [&] { return FramesWithHeader(Frames(), "255/3").size() > writesBefore; }, 20000))
+    ASSERT_TRUE(
+        WaitFor([&] { return FramesWithHeader(Frames(), "255/3").size() > writesBefore; }, 20000))
         << "the channel was not written";
     QThread::msleep(800);
     Step(QStringLiteral("coins-saved"));
@@ -101,8 +101,8 @@ TEST_F(ToolsSession, CoinProgrammingTeachesOneChannelFromSampleCoins) {
     Answer();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(user->WaitGone(kCoinsTitle)) << "the coin programming window stayed open";
-    ASSERT_TRUE(WaitFor(
-        [&] { return !FramesWithHeader(Frames().mid(opened), "1").isEmpty(); }, 20000))
+    ASSERT_TRUE(
+        WaitFor([&] { return !FramesWithHeader(Frames().mid(opened), "1").isEmpty(); }, 20000))
         << "no reset after the store";
     ASSERT_TRUE(WaitFor([&] { return StoredMemory().size() == SimMemorySize; }, 10000));
     Step(QStringLiteral("coins-closed"));
@@ -115,8 +115,7 @@ TEST_F(ToolsSession, CoinProgrammingTeachesOneChannelFromSampleCoins) {
     EXPECT_EQ(SimMemoryAt(stored, 0x0620, 16).toHex().toUpper(),
               QByteArray("6532CA1E500C04020501030474021405"));
     for (int channel : {1, 2, 4})
-        EXPECT_EQ(SimMemoryAt(stored, 0x0600 + 16 * (channel - 1), 16),
-                  QByteArray(16, char(0xFF)))
+        EXPECT_EQ(SimMemoryAt(stored, 0x0600 + 16 * (channel - 1), 16), QByteArray(16, char(0xFF)))
             << "channel " << channel;
     // The selector accepts coins again once the window is closed.
     EXPECT_EQ(FramesWithHeader(Frames(), "228").last().mid(8, 2), QStringLiteral("01"));
@@ -129,9 +128,9 @@ const QPoint kStart(62, 66);
 
 // A firmware file for the simulated boot loader: the header record with its
 // identification, two data records and the end record.
-const QStringList kFirmware = {
-    QStringLiteral("S00C000051563336424C313030C4"), QStringLiteral("S107100001020304DE"),
-    QStringLiteral("S1071004A0B0C0D004"), QStringLiteral("S9030000FC")};
+const QStringList kFirmware = {QStringLiteral("S00C000051563336424C313030C4"),
+                               QStringLiteral("S107100001020304DE"),
+                               QStringLiteral("S1071004A0B0C0D004"), QStringLiteral("S9030000FC")};
 
 TEST_F(ToolsSession, FirmwareUpgradeSendsTheFileAndTheSelectorAnswersAgain) {
     StartFound();
@@ -176,10 +175,10 @@ TEST_F(ToolsSession, FirmwareUpgradeSendsTheFileAndTheSelectorAnswersAgain) {
             records << f.mid(3);
     QStringList expected;
     for (int i = 0; i < kFirmware.size(); ++i)
-        expected << QStringLiteral("55") +
-                        QString::number(i == 0 ? 0x30 : kFirmware[i].at(1).unicode(), 16)
-                            .toUpper() +
-                        kFirmware[i].mid(2);
+        expected
+            << QStringLiteral("55") +
+                   QString::number(i == 0 ? 0x30 : kFirmware[i].at(1).unicode(), 16).toUpper() +
+                   kFirmware[i].mid(2);
     EXPECT_EQ(records, expected);
     EXPECT_TRUE(during.contains(QStringLiteral("BL 56"))) << "the boot loader was not identified";
 
@@ -229,8 +228,8 @@ TEST_F(ToolsSession, EraseWipesTheTickedChannelAndCounterThenStores) {
     Answer(); // "Operation finished"
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(user->WaitGone(kEraseTitle)) << "the erase window stayed open";
-    ASSERT_TRUE(WaitFor([&] { return !FramesWithHeader(Frames().mid(before), "1").isEmpty(); },
-                        20000))
+    ASSERT_TRUE(
+        WaitFor([&] { return !FramesWithHeader(Frames().mid(before), "1").isEmpty(); }, 20000))
         << "no reset after the erase";
     Step(QStringLiteral("erase-done"));
 

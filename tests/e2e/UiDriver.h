@@ -4,8 +4,8 @@
 // mouse and keyboard. Windows are found by their titles; controls are
 // reached at their fixed places in their windows.
 #include <QDir>
-#include <QPoint>
 #include <QFile>
+#include <QPoint>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -37,7 +37,8 @@ public:
     // Xvfb writes the number to its standard output once it takes clients.
     bool Start() {
         for (int attempt = 0; attempt < 20; ++attempt) {
-            const int number = 100 + int((quint64(::getpid()) * 37 + quint64(attempt) * 977) % 30000);
+            const int number =
+                100 + int((quint64(::getpid()) * 37 + quint64(attempt) * 977) % 30000);
             if (StartAt(number)) return true;
             Stop();
         }

@@ -11,7 +11,8 @@ TEST(ConfigImageCore, TextRangesBeyondTheEndAreEmpty) {
     EXPECT_EQ(Chars(QStringLiteral("0000FFFF"), 1, 4), QStringLiteral("0000"));
     EXPECT_EQ(Chars(QStringLiteral("0000FFFF"), 7, 12), QStringLiteral("FF"));
     EXPECT_EQ(Chars(QStringLiteral("0000FFFF"), 17, 20), QString());
-    EXPECT_EQ(ReplaceAt(QStringLiteral("ABCDEF"), 3, QStringLiteral("xy")), QStringLiteral("ABxyEF"));
+    EXPECT_EQ(ReplaceAt(QStringLiteral("ABCDEF"), 3, QStringLiteral("xy")),
+              QStringLiteral("ABxyEF"));
     EXPECT_FALSE(FlagOn(QStringLiteral("0000FFFFFFFFFFFF"), 17));
     EXPECT_TRUE(FlagOn(QStringLiteral("0000FFFFFFFFFFFFYNNN"), 17));
     EXPECT_THROW(ByteAt(QStringLiteral("NNNN"), 3), EConvertError);
@@ -22,9 +23,9 @@ TEST(ConfigImageCore, StepsRoundHalvesToEvenAndStayOneByte) {
     struct Case {
         int value, step, steps;
     } cases[] = {
-        {12, 5, 2},   {25, 10, 2},   {35, 10, 4}, {320, 10, 32}, {1275, 5, 255}, {0, 5, 0},
-        {7, 5, 1},    {8, 5, 2},     {2, 4, 0},   {6, 4, 2},     {1275, 1, 255}, {1276, 1, 255},
-        {65535, 1, 255}, {9, 0, 9},  {-5, 5, 0},
+        {12, 5, 2},     {25, 10, 2},    {35, 10, 4},     {320, 10, 32}, {1275, 5, 255},
+        {0, 5, 0},      {7, 5, 1},      {8, 5, 2},       {2, 4, 0},     {6, 4, 2},
+        {1275, 1, 255}, {1276, 1, 255}, {65535, 1, 255}, {9, 0, 9},     {-5, 5, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TimeSteps(c.value, c.step), c.steps) << c.value << "/" << c.step;
@@ -64,7 +65,8 @@ TEST(ConfigImageCore, FieldsCollectedPerFunctionCode) {
 
 TEST(ConfigImageCore, CollectedLinesKeepTheirOtherCharacters) {
     // A free line shown with 255 steps of 5 comes back with "0000".
-    EXPECT_EQ(CollectOutputLine(FreeLineRecord, 0, 255, 255), QStringLiteral("FFFF0000FFFFFFFFNNNY"));
+    EXPECT_EQ(CollectOutputLine(FreeLineRecord, 0, 255, 255),
+              QStringLiteral("FFFF0000FFFFFFFFNNNY"));
     // In 2/Out 7: the impulse count whatever the function; characters 7-8 kept.
     EXPECT_EQ(CollectLine7(QStringLiteral("FFFFFFABCDEF1111NNNY"), 1, 2, 3),
               QStringLiteral("FFFF01ABCDEF0203NNNY"));
@@ -100,10 +102,10 @@ TEST(ConfigImageCore, DisplayTypeItemOfTheByte) {
     struct Case {
         int byte, items, item;
     } cases[] = {
-        {0xFF, 3, 0},  // no display
-        {0x01, 3, 1},  // type code 0: item 1, as the collection writes it
-        {0x13, 3, 2},  {0x20, 3, -1}, // item 3 lies beyond the last
-        {0x35, 3, 0},  {0xFF, 16, -1}, {0xFF, 17, 16}, {0x00, 0, -1},
+        {0xFF, 3, 0},                // no display
+        {0x01, 3, 1},                // type code 0: item 1, as the collection writes it
+        {0x13, 3, 2}, {0x20, 3, -1}, // item 3 lies beyond the last
+        {0x35, 3, 0}, {0xFF, 16, -1}, {0xFF, 17, 16}, {0x00, 0, -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DisplayTypeItem(c.byte, c.items), c.item) << std::hex << c.byte;
@@ -115,8 +117,9 @@ TEST(ConfigImageCore, TimeOnScaleByType) {
         int tbf, mult, step, max;
         bool seconds;
     } cases[] = {
-        {"04", 1, 10, 10, 65535, true}, {"05", 2, 10, 2, 1275, true}, {"07", 1, 9, 1, 1275, true},
-        {"84", 1, 10, 5, 1275, false},  {"01", 1, 10, 5, 1275, false}, {"04", 0, 10, 1, 65535, true},
+        {"04", 1, 10, 10, 65535, true}, {"05", 2, 10, 2, 1275, true},
+        {"07", 1, 9, 1, 1275, true},    {"84", 1, 10, 5, 1275, false},
+        {"01", 1, 10, 5, 1275, false},  {"04", 0, 10, 1, 65535, true},
         {"05", 0, 1, 1, 1275, true},
     };
     for (const Case& c : cases) {
@@ -150,7 +153,7 @@ TEST(ConfigImageCore, SorterNumberAndDipModes) {
         const char* second;
         const char* allowed;
     } cases[] = {{"00", "0102", "0102"}, {"0102", "00", "010200"}, {"00", "", ""},
-                 {"01", "0101", "01"},   {"010", "", "01"},       {"1001", "0010", "100100"}};
+                 {"01", "0101", "01"},   {"010", "", "01"},        {"1001", "0010", "100100"}};
     for (const Case& c : cases)
         EXPECT_EQ(AddDipModes(AddDipModes(QString(), QString::fromLatin1(c.first)),
                               QString::fromLatin1(c.second)),
@@ -185,7 +188,7 @@ TEST(ConfigImageCore, TimeoutViolations) {
     EXPECT_EQ(TimeoutCorrection(lines, 9, 10), 50);
     EXPECT_EQ(TimeoutViolation(lines, true, 50, 10), 1);
     EXPECT_EQ(TimeoutCorrection(lines, 1, 10), 10);
-    EXPECT_EQ(TimeoutViolation(lines, true, 10, 10), 0); // equal is no violation
+    EXPECT_EQ(TimeoutViolation(lines, true, 10, 10), 0);  // equal is no violation
     EXPECT_EQ(TimeoutViolation(lines, false, 60, 10), 0); // warning hidden
     lines[1].timeOnVisible = false;
     EXPECT_EQ(TimeoutViolation(lines, true, 60, 10), 1);

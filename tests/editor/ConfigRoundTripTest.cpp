@@ -44,9 +44,7 @@ protected:
         i.common = Common();
         return i;
     }
-    void Put(const Image& i) {
-        SetImage(i.lines, i.common);
-    }
+    void Put(const Image& i) { SetImage(i.lines, i.common); }
 
     // What loading a preset does to the image: its records and parameters,
     // the time base, the matching pass and the display.
@@ -105,14 +103,17 @@ TEST_F(RoundTrip, GeneratedImagesComeBackAfterTheProgramHasShownThemOnce) {
         if (pick(4) == 0) return hex(16) + (pick(2) ? QStringLiteral("YYYN") : QString());
         QString t = catalog[pick(int(catalog.size()))];
         // Level and impulse variants, other masks, times and hidden bytes.
-        if (pick(2)) t = Hex2(SettingsHex(t.mid(0, 2))) + Hex2(SettingsHex(t.mid(2, 2)) ^ 0x80) + t.mid(4);
+        if (pick(2))
+            t = Hex2(SettingsHex(t.mid(0, 2))) + Hex2(SettingsHex(t.mid(2, 2)) ^ 0x80) + t.mid(4);
         return t.left(4) + hex(12) + t.mid(16);
     };
 
     for (int round = 0; round < 300; ++round) {
         Image g;
         for (int l = 0; l < 8; ++l)
-            g.lines[size_t(l)] = line(l < 6 ? outputs : l == 6 ? (pick(2) ? outputs : inputs) : inputs);
+            g.lines[size_t(l)] = line(l < 6    ? outputs
+                                      : l == 6 ? (pick(2) ? outputs : inputs)
+                                               : inputs);
         g.common = hex(36);
         m->Label109->setText(QString::number(1 + pick(3)));
         Put(g);

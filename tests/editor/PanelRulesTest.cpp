@@ -33,8 +33,10 @@ TEST(ParameterRules, TimeOnCapOfType04) {
         const char* record;
         int timeOn, multiplier;
         std::optional<int> capped;
-    } cases[] = {{"0404FFFF", 600, 2, 510}, {"0404FFFF", 510, 2, std::nullopt},
-                 {"0405FFFF", 600, 2, std::nullopt}, {"0484FFFF", 600, 2, std::nullopt},
+    } cases[] = {{"0404FFFF", 600, 2, 510},
+                 {"0404FFFF", 510, 2, std::nullopt},
+                 {"0405FFFF", 600, 2, std::nullopt},
+                 {"0484FFFF", 600, 2, std::nullopt},
                  {"0304FFFF", 2000, 7, 1785}};
     for (const auto& c : cases)
         EXPECT_EQ(CappedTimeOn(c.record, c.timeOn, c.multiplier), c.capped) << c.record;
@@ -71,8 +73,8 @@ TEST(ParameterRules, DipModesAreAPlainSubstringSearch) {
         const char* code;
         const char* allowed;
         bool ok;
-    } cases[] = {{"01", "0102", true}, {"02", "0102", true}, {"10", "0102", true},
-                 {"03", "0102", false}, {"00", "", false},   {"", "0102", false}};
+    } cases[] = {{"01", "0102", true},  {"02", "0102", true}, {"10", "0102", true},
+                 {"03", "0102", false}, {"00", "", false},    {"", "0102", false}};
     for (const auto& c : cases)
         EXPECT_EQ(DipModeAllowed(c.code, c.allowed), c.ok) << c.code << " in " << c.allowed;
 }
@@ -102,7 +104,9 @@ protected:
         RulesFiles::SetUp();
         WriteAll(SettingsPath(), kSorterIni);
     }
-    TSorterOutputs Outputs(const QString& a, const QString& b, const QString& c) { return {a, b, c}; }
+    TSorterOutputs Outputs(const QString& a, const QString& b, const QString& c) {
+        return {a, b, c};
+    }
 };
 
 TEST_F(SorterRules, AcceptCheck) {
@@ -120,8 +124,7 @@ TEST_F(SorterRules, AcceptCheck) {
 TEST_F(SorterRules, ReleaseFreesTypeThreeOnly) {
     TSorterOutputs o = Outputs("0103010000000A00YNNY", "0183020000000A00YNNY", "0403FFFF");
     EXPECT_EQ(ReleaseSorterRecords(o), (std::array<bool, 3>{true, false, true}));
-    EXPECT_EQ(o, Outputs(FreeLineRecord, "0183020000000A00YNNY",
-                         FreeLineRecord));
+    EXPECT_EQ(o, Outputs(FreeLineRecord, "0183020000000A00YNNY", FreeLineRecord));
 }
 
 TEST_F(SorterRules, SeparatorMatchingTheSorterLines) {
@@ -130,14 +133,14 @@ TEST_F(SorterRules, SeparatorMatchingTheSorterLines) {
     EXPECT_EQ(MatchingSeparatorIndex(
                   s, names, Outputs("0103010000000F00YNNY", "0103020000000F00YNNY", "FFFF")),
               1);
-    EXPECT_EQ(MatchingSeparatorIndex(s, names,
-                                     Outputs("0103010000000A00YNNY", "0103020000000A00YNNY",
-                                             "0103040000000A00YNNY")),
+    EXPECT_EQ(MatchingSeparatorIndex(
+                  s, names,
+                  Outputs("0103010000000A00YNNY", "0103020000000A00YNNY", "0103040000000A00YNNY")),
               2);
     // A sorter line that the preset does not name: none.
-    EXPECT_EQ(MatchingSeparatorIndex(s, names,
-                                     Outputs("0103010000000F00YNNY", "0103020000000F00YNNY",
-                                             "0103040000000A00YNNY")),
+    EXPECT_EQ(MatchingSeparatorIndex(
+                  s, names,
+                  Outputs("0103010000000F00YNNY", "0103020000000F00YNNY", "0103040000000A00YNNY")),
               -1);
     // Another Time On: none.
     EXPECT_EQ(MatchingSeparatorIndex(

@@ -63,9 +63,9 @@ Note=Reset
 )";
 
 inline QStringList RulesOutputNames() {
-    return {"Not used",   "Solo out",        "Solo Y",     "No solo key", "Solo and conflict",
-            "Conflicting", "Needs 81",       "Needs 818",  "Needs 81 and 82", "Uses input",
-            "Presets",     "Broken"};
+    return {"Not used",          "Solo out",    "Solo Y",   "No solo key",
+            "Solo and conflict", "Conflicting", "Needs 81", "Needs 818",
+            "Needs 81 and 82",   "Uses input",  "Presets",  "Broken"};
 }
 
 inline TLineRecords FreeLines() {

@@ -30,6 +30,7 @@
 #include "platform/Messages.h"
 #include "platform/ScrewPanel.h"
 #include "platform/SpinEdit.h"
+#include "tests/support/BusyIndication.h"
 #include "tests/support/PaintedCaption.h"
 #include "tests/support/ProgramFolder.h"
 #include "tools/CheckFrm.h"
@@ -39,7 +40,6 @@
 #include "tools/FtFrm.h"
 #include "widgets/ResourceLocalizer.core.h"
 #include "widgets/RotateLabel.h"
-#include "tests/support/BusyIndication.h"
 
 namespace {
 

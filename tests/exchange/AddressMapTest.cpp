@@ -105,12 +105,9 @@ TEST(AddressMap, ModeLabels) {
         quint8 v;
         std::optional<int> stop, autoprog;
     };
-    const Row rows[] = {{0x00, 38, 38},
-                        {0x05, 36, 36},
-                        {0x0A, 37, 37},
-                        {0x0F, std::nullopt, std::nullopt},
-                        {0x06, 36, 37},
-                        {0xF9, 37, 36}};
+    const Row rows[] = {{0x00, 38, 38}, {0x05, 36, 36},
+                        {0x0A, 37, 37}, {0x0F, std::nullopt, std::nullopt},
+                        {0x06, 36, 37}, {0xF9, 37, 36}};
     for (const Row& r : rows) {
         EXPECT_EQ(StopModeText(r.v), r.stop) << int(r.v);
         EXPECT_EQ(AutoprogModeText(r.v), r.autoprog) << int(r.v);
@@ -123,11 +120,11 @@ TEST(AddressMap, BlockAreasAndSections) {
         quint8 area, section;
     };
     const Row rows[] = {
-        {0x0600, AreaChannels, 0x01},    {0x06FF, AreaChannels, 0x01},
-        {0x0700, AreaIoLines, 0x02},     {0x073F, AreaIoLines, 0x02},
-        {0x0740, AreaFactory, 0x04},     {0x079F, AreaFactory, 0x04},
-        {0x07A0, AreaParameters, 0x02},  {0x07E9, AreaParameters, 0x02},
-        {0x07EA, AreaStatOptions, 0x08}, {0x07FD, AreaStatOptions, 0x08},
+        {0x0600, AreaChannels, 0x01},     {0x06FF, AreaChannels, 0x01},
+        {0x0700, AreaIoLines, 0x02},      {0x073F, AreaIoLines, 0x02},
+        {0x0740, AreaFactory, 0x04},      {0x079F, AreaFactory, 0x04},
+        {0x07A0, AreaParameters, 0x02},   {0x07E9, AreaParameters, 0x02},
+        {0x07EA, AreaStatOptions, 0x08},  {0x07FD, AreaStatOptions, 0x08},
         {0x0800, AreaStatCounters, 0x08}, {0x083F, AreaStatCounters, 0x08},
     };
     for (const Row& r : rows) {
@@ -163,8 +160,9 @@ TEST(AddressMap, BlockAddressAndLength) {
 }
 
 TEST(AddressMap, TemplateLineKey) {
-    EXPECT_EQ(TemplateLineKey(R"(    <Data caption="Channel 1" address="0x0600" length="16"></Data>)"),
-              "0600");
+    EXPECT_EQ(
+        TemplateLineKey(R"(    <Data caption="Channel 1" address="0x0600" length="16"></Data>)"),
+        "0600");
     EXPECT_EQ(TemplateLineKey("<Group caption=\"Coin channels\">"), "");
     EXPECT_TRUE(HasFormatMarker({"<?xml?>", "<!-- format=\"QV24/QV36\" -->"}));
     EXPECT_FALSE(HasFormatMarker({"<?xml?>", "<!-- format=\"QV24\" -->"}));

@@ -25,7 +25,8 @@ QByteArray ExampleMemory() {
         memory.replace(addr - SimSelector::MemoryStart, bytes.size(), bytes);
     }
     // Every area free for reading and writing.
-    memory.replace(SimSelector::MaskAddress - SimSelector::MemoryStart, 4, QByteArray(4, char(0xFF)));
+    memory.replace(SimSelector::MaskAddress - SimSelector::MemoryStart, 4,
+                   QByteArray(4, char(0xFF)));
     return memory;
 }
 

@@ -7,8 +7,8 @@
 #include <QProcess>
 #include <QToolButton>
 
-#include "platform/Errors.core.h"
 #include "exchange/TemplateFill.core.h"
+#include "platform/Errors.core.h"
 #include "platform/Messages.h"
 #include "tests/exchange/ExchangeFixture.h"
 #include "widgets/umEdit.h"
@@ -82,16 +82,19 @@ TEST_F(Files, OpenCases) {
         ParsFrm->LoadXmlFile(Path(QStringLiteral("template.xml")));
         const QString input = Path(name + QStringLiteral(".xml"));
         QFile::remove(input);
-        ASSERT_TRUE(QFile::copy(kCases + QLatin1Char('/') + name + QStringLiteral("/input.xml"), input));
+        ASSERT_TRUE(
+            QFile::copy(kCases + QLatin1Char('/') + name + QStringLiteral("/input.xml"), input));
         QMap<QByteArray, QByteArray> expected;
         bool formatError = false;
-        for (const QByteArray& line : ReadAll(kCases + QLatin1Char('/') + name +
-                                              QStringLiteral("/expected.txt"))
-                                          .split('\n')) {
+        for (const QByteArray& line :
+             ReadAll(kCases + QLatin1Char('/') + name + QStringLiteral("/expected.txt"))
+                 .split('\n')) {
             const QByteArrayList f = line.trimmed().split(' ');
             if (f[0].isEmpty() || f[0].startsWith('#')) continue;
-            if (f[0] == "error") formatError = true;
-            else expected[f[0]] = f.value(1);
+            if (f[0] == "error")
+                formatError = true;
+            else
+                expected[f[0]] = f.value(1);
         }
         const QList<QByteArray> rows = ChannelRows();
         if (formatError) {
@@ -117,7 +120,8 @@ TEST_F(Files, OpenCases) {
             // The channels found reach their rows, the others keep theirs.
             for (int n = 1; n <= 16; ++n) {
                 const QByteArray value = expected.value(MapAddressText(ChannelAddress(n)));
-                EXPECT_EQ(ChannelRows()[n - 1], value.isEmpty() ? rows[n - 1] : QByteArray::fromHex(value))
+                EXPECT_EQ(ChannelRows()[n - 1],
+                          value.isEmpty() ? rows[n - 1] : QByteArray::fromHex(value))
                     << n;
             }
         }
@@ -136,9 +140,8 @@ TEST_F(Files, OpenTakesOnlyTheParametersFound) {
     EXPECT_EQ(m->SectionsMask, 0x03);
     // temporary.xml holds the merged lines, in the template's order.
     const QByteArray temporary = ReadAll(Path(QStringLiteral("temporary.xml")));
-    EXPECT_TRUE(temporary.contains(
-        "<Data caption=\"Channel 1\" address=\"0x0600\" length=\"16\">"
-        "4755334A296406060505040401010101</Data>\r\n"));
+    EXPECT_TRUE(temporary.contains("<Data caption=\"Channel 1\" address=\"0x0600\" length=\"16\">"
+                                   "4755334A296406060505040401010101</Data>\r\n"));
     EXPECT_EQ(temporary.count("\r\n"), ReadAll(Path(QStringLiteral("template.xml"))).count("\n"));
 }
 
@@ -218,7 +221,8 @@ TEST_F(Files, SaveUnderTheNameWrittenAsksBeforeReplacingIt) {
         if (asked) MessageScript::Push(c.answer);
         Save(typed);
         EXPECT_EQ(MessageScript::Shown(),
-                  asked ? QStringList{QDir::toNativeSeparators(written) + Text(327)} : QStringList{});
+                  asked ? QStringList{QDir::toNativeSeparators(written) + Text(327)}
+                        : QStringList{});
         EXPECT_EQ(ReadAll(written).contains("address=\"0x0600\""), c.replaced);
         if (!c.replaced) {
             EXPECT_EQ(ReadAll(written), "older\r\n");
@@ -263,8 +267,8 @@ TEST_F(Files, StatisticsReachTheirPageAndComeBackFromItsLists) {
     options[0] = char(0x03);
     options[1] = char(0x0A);
     QByteArray counters(60, char(0));
-    counters[1] = char(0x01);                                          // slot 1: 00 01 00
-    counters.replace(57, 3, QByteArray::fromHex("011170"));            // slot 20: 70000
+    counters[1] = char(0x01);                               // slot 1: 00 01 00
+    counters.replace(57, 3, QByteArray::fromHex("011170")); // slot 20: 70000
     ASSERT_TRUE(sim.SetMemory(0x07EA, options));
     ASSERT_TRUE(sim.SetMemory(0x0800, counters));
     UploadAll();

@@ -83,17 +83,16 @@ const QStringList ReRead{QStringLiteral("255/2"), QStringLiteral("255/2")};
 
 INSTANTIATE_TEST_SUITE_P(
     Guard, OperationWait,
-    ::testing::Values(
-        WaitCase{"DownloadUpload", Download, true, IsLastChannelWrite, DownloadEnd,
-                 &TMainFrm::SpeedButton10},
-        WaitCase{"DownloadSearch", Download, true, IsLastChannelWrite, DownloadEnd,
-                 &TMainFrm::SpeedButton11},
-        WaitCase{"DownloadExit", Download, true, IsLastChannelWrite, DownloadEnd,
-                 &TMainFrm::SpeedButton12},
-        WaitCase{"StatisticsWriteUpload", StatisticsWrite, false, IsReset, ReRead,
-                 &TMainFrm::SpeedButton10},
-        WaitCase{"StatisticsWriteSearch", StatisticsWrite, false, IsReset, ReRead,
-                 &TMainFrm::SpeedButton11}),
+    ::testing::Values(WaitCase{"DownloadUpload", Download, true, IsLastChannelWrite, DownloadEnd,
+                               &TMainFrm::SpeedButton10},
+                      WaitCase{"DownloadSearch", Download, true, IsLastChannelWrite, DownloadEnd,
+                               &TMainFrm::SpeedButton11},
+                      WaitCase{"DownloadExit", Download, true, IsLastChannelWrite, DownloadEnd,
+                               &TMainFrm::SpeedButton12},
+                      WaitCase{"StatisticsWriteUpload", StatisticsWrite, false, IsReset, ReRead,
+                               &TMainFrm::SpeedButton10},
+                      WaitCase{"StatisticsWriteSearch", StatisticsWrite, false, IsReset, ReRead,
+                               &TMainFrm::SpeedButton11}),
     [](const ::testing::TestParamInfo<WaitCase>& info) { return std::string(info.param.name); });
 
 } // namespace

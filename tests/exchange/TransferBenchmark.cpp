@@ -53,10 +53,10 @@ TEST_F(TransferBenchmark, DISABLED_FullUploadAndDownloadOfTheExampleTemplate) {
     const QString image = Path(QStringLiteral("memory.bin"));
     WriteAll(image, ExampleMemory());
     QProcess simulator;
-    const QString pty = StartSelectorSim(
-        simulator, {QStringLiteral("--pace"), QStringLiteral("--precise"),
-                    QStringLiteral("--response-ms"), QStringLiteral("0"),
-                    QStringLiteral("--memory"), image});
+    const QString pty =
+        StartSelectorSim(simulator, {QStringLiteral("--pace"), QStringLiteral("--precise"),
+                                     QStringLiteral("--response-ms"), QStringLiteral("0"),
+                                     QStringLiteral("--memory"), image});
     ASSERT_FALSE(pty.isEmpty());
     ccTfrm->ComPort1->Close();
     ccTfrm->ComPort1->SetPort(pty);

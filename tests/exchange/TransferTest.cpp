@@ -60,7 +60,7 @@ TEST_F(Transfer, UploadOfOneChannelReadsOnlyItsBlock) {
 
 TEST_F(Transfer, UploadWithThePinDialogCancelledChangesNothing) {
     sim.SetMasks(0xFF, 0xFF, quint8(~AreaIoLines), 0xFF); // lines PIN-protected for reading
-    TPasswordDlg::ScriptAnswers({QString()});              // Cancel
+    TPasswordDlg::ScriptAnswers({QString()});             // Cancel
     const QList<QByteArray> rows = ChannelRows();
     const QStringList image = ImageTexts();
     answers.Then(ChooserOk());
@@ -93,9 +93,11 @@ TEST_F(Transfer, DownloadAfterAFailedUploadWritesNothing) {
             TPasswordDlg::ScriptAnswers({QString()});
         } else {
             sim.SetMasks(0xFF, 0xFF, 0xFF, 0xFF);
-            QObject::connect(&sim, &SimSelector::FrameReceived, &faults, [this](const QByteArray& f) {
-                if (IsBlock(f, 2, 0x0700)) sim.InjectFault(SimFault::NoAnswer, false);
-            });
+            QObject::connect(&sim, &SimSelector::FrameReceived, &faults,
+                             [this](const QByteArray& f) {
+                                 if (IsBlock(f, 2, 0x0700))
+                                     sim.InjectFault(SimFault::NoAnswer, false);
+                             });
         }
         sim.ClearRecords();
         MessageScript::Clear();
@@ -197,7 +199,8 @@ TEST_F(Transfer, SelectorThatDisappearsDuringDownloadIsNotStored) {
 }
 
 // Memory bytes that differ, as "address: before -> after" lines.
-QStringList Differences(const QByteArray& before, const QByteArray& after, quint16 from, quint16 to) {
+QStringList Differences(const QByteArray& before, const QByteArray& after, quint16 from,
+                        quint16 to) {
     QStringList out;
     for (int a = from; a <= to; ++a) {
         const int i = a - SimSelector::MemoryStart;
@@ -244,8 +247,8 @@ TEST_F(Transfer, UploadThenDownloadLeavesTheMemoryByteForByte) {
     EXPECT_EQ(Differences(before, after, 0x07B2, 0x07B9), QStringList());
     // The rest of the configuration goes through the Configuration page,
     // which shows some fields of the example only in its own form.
-    const QStringList config = Differences(before, after, 0x0700, 0x073F) +
-                               Differences(before, after, 0x07A0, 0x07B1);
+    const QStringList config =
+        Differences(before, after, 0x0700, 0x073F) + Differences(before, after, 0x07A0, 0x07B1);
     RecordProperty("configuration_normalised", config.join(QStringLiteral(", ")).toStdString());
 
     // What the page shows goes out unchanged: a second round trip changes

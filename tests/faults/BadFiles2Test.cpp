@@ -191,7 +191,8 @@ protected:
         OperationFiles::SetUp();
         // Channel rows that differ from every record of the file.
         for (int n = 1; n <= 16; ++n)
-            m->StringToChannel(quint8(n), QByteArray(12, char(n)) + QByteArray::fromHex("74010101"));
+            m->StringToChannel(quint8(n),
+                               QByteArray(12, char(n)) + QByteArray::fromHex("74010101"));
         rows = ChannelRows();
     }
 };
@@ -224,10 +225,12 @@ TEST_P(OpenedValues, FileIsRefusedWhole) {
 
 const TUnusableValue UnusableValues[] = {
     // Counters 19 and 20 short by six digits together: slot 20 has none left.
-    {"CountersShortBySixDigits", {{"0x0836", "01"}, {"0x0839", "0002"}},
+    {"CountersShortBySixDigits",
+     {{"0x0836", "01"}, {"0x0839", "0002"}},
      "'$' is not a valid integer value"},
     {"CounterNotHex", {{"0x0800", "00000G"}}, "'$00000G' is not a valid integer value"},
-    {"LastChannelNotHex", {{"0x06F0", "47553X4A296406060505040401010101"}},
+    {"LastChannelNotHex",
+     {{"0x06F0", "47553X4A296406060505040401010101"}},
      "'$3X' is not a valid integer value"},
     {"LineRecordShort", {{"0x0738", "8101"}}, "'$' is not a valid integer value"},
     {"LineRecordNotHex", {{"0x0708", "0100FFFF0000ZZ05"}}, "'$ZZ' is not a valid integer value"},

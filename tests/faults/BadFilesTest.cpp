@@ -151,7 +151,8 @@ TEST_F(WrittenFiles, SettingsFileThatIsAFolder) {
 TEST_F(WrittenFiles, SettingsFileCutAfterACarriageReturn) {
     WriteAll(SettingsPath, "[SUPPORTED TYPES]\r\nQV36=1\r\n[X]\r\nTime base=00E1\r");
     m->SpeedButton11Click();
-    EXPECT_TRUE(MessageScript::Last().startsWith(LoadText(97))) << MessageScript::Last().toStdString();
+    EXPECT_TRUE(MessageScript::Last().startsWith(LoadText(97)))
+        << MessageScript::Last().toStdString();
     const TSettingsFile settings(SettingsPath);
     EXPECT_EQ(settings.Value(QStringLiteral("X"), QStringLiteral("Time base"), QString()),
               QStringLiteral("00E1"));

@@ -30,9 +30,7 @@ public:
     ~TPtySim() { Stop(); }
 
     // Starts selector-sim with the options; the slave's path, or empty.
-    QString Start(const QStringList& options) {
-        return StartSelectorSim(m_process, options);
-    }
+    QString Start(const QStringList& options) { return StartSelectorSim(m_process, options); }
 
     // The far end goes away: the process ends and its pseudo-terminal closes.
     void Stop() {

@@ -26,11 +26,11 @@
 #include "link/PinFrm.h"
 #include "platform/Errors.core.h"
 #include "platform/SpinEdit.h"
-#include "tools/CheckFrm.core.h"
-#include "tools/FtFrm.core.h"
 #include "tests/access/AccessFixture.h"
 #include "tests/link/LinkFixture.h"
 #include "tests/support/TestFiles.h"
+#include "tools/CheckFrm.core.h"
+#include "tools/FtFrm.core.h"
 
 namespace {
 
@@ -161,11 +161,21 @@ void FuzzToolDecoders(fuzz::Generator& gen) {
     for (int i = 0; i < 4; ++i) {
         const QByteArray d = gen.RandomBytes(14);
         switch (gen.Next(5)) {
-        case 0: t.TakeEvents(d, lines); break;
-        case 1: t.TakeInputs(d); break;
-        case 2: t.TakeDeviceType(d); break;
-        case 3: t.TakeAnalog(d); break;
-        default: t.TakeOptos(d); break;
+        case 0:
+            t.TakeEvents(d, lines);
+            break;
+        case 1:
+            t.TakeInputs(d);
+            break;
+        case 2:
+            t.TakeDeviceType(d);
+            break;
+        case 3:
+            t.TakeAnalog(d);
+            break;
+        default:
+            t.TakeOptos(d);
+            break;
         }
     }
     if (gen.Chance(30)) t.StartLoop();
@@ -209,8 +219,8 @@ void FuzzToolDecoders(fuzz::Generator& gen) {
     cal.Lines();
     cal.MeansText();
     const quint8 minInsertion = quint8(1 + gen.Next(255));
-    const TOffsets off = CalibrationOffsets(limits.Nominal, cal.Sums(), minInsertion,
-                                            quint8(gen.Next(256)));
+    const TOffsets off =
+        CalibrationOffsets(limits.Nominal, cal.Sums(), minInsertion, quint8(gen.Next(256)));
     Check(off.FailedParameter || off.Bytes.size() == CalParams, "calibration offsets");
 }
 
@@ -298,8 +308,8 @@ void RunOne(fuzz::Generator& gen, TFuzzLine& line) {
         break;
     }
     default: { // the command terminal
-        static const char* const commands[] = {"FE", "F6", "FF08", "FF02060010", "FF03070001",
-                                               "FF0207740", "C0", "FF0"};
+        static const char* const commands[] = {"FE",         "F6",        "FF08", "FF02060010",
+                                               "FF03070001", "FF0207740", "C0",   "FF0"};
         m->Edit1->setText(QString::fromLatin1(commands[gen.Next(8)]));
         m->Button2Click();
         Check(m->Edit1->text().isEmpty(), "the terminal kept its command");

@@ -20,8 +20,8 @@
 #include "platform/Messages.h"
 #include "platform/ScrewPanel.h"
 #include "support/SimSelector.h"
-#include "widgets/ResourceLocalizer.core.h"
 #include "tests/support/BusyIndication.h"
+#include "widgets/ResourceLocalizer.core.h"
 
 namespace linktest {
 

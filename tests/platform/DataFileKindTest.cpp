@@ -6,8 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <atomic>
-#include <optional>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <thread>

@@ -84,7 +84,6 @@ TEST_F(MessagesTest, RealBoxShowsIconTextAndButtons) {
     EXPECT_EQ(MessageScript::Shown().size(), 4);
 }
 
-
 class Thrower : public QObject {
 public:
     bool event(QEvent* e) override {

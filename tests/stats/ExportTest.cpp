@@ -82,8 +82,8 @@ TEST_F(StatisticsExport, CellsInTheirOrderAndPlaces) {
         int slot;
         quint16 id;
         double value;
-    } counters[] = {{1, 0x0002, 256},  {2, 0x0003, 16777215}, {3, 0x0003, 70000},
-                    {4, 0x0002, 5},    {5, 0x0002, 0},        {20, 0x0002, 65535}};
+    } counters[] = {{1, 0x0002, 256}, {2, 0x0003, 16777215}, {3, 0x0003, 70000},
+                    {4, 0x0002, 5},   {5, 0x0002, 0},        {20, 0x0002, 65535}};
     for (const auto& c : counters) {
         const TReadCell* cell = b.At(7 + c.slot, 3);
         ASSERT_NE(cell, nullptr) << c.slot;

@@ -2,8 +2,8 @@
 // converts it headless to CSV, and every cell must stand in its row and
 // column, every counter with its full value. Skipped when soffice is not
 // installed (scripts/install-deps.sh installs libreoffice-calc-nogui).
-#include <QPushButton>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -38,11 +38,10 @@ TEST_F(LibreOfficeRoundTrip, ExportedWorkbookConvertsToTheSameCells) {
     ASSERT_TRUE(work.isValid());
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(soffice,
-            {QStringLiteral("-env:UserInstallation=") +
-                 QUrl::fromLocalFile(work.filePath(QStringLiteral("profile"))).toString(),
-             QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("csv"),
-             QStringLiteral("--outdir"), work.path(), book});
+    p.start(soffice, {QStringLiteral("-env:UserInstallation=") +
+                          QUrl::fromLocalFile(work.filePath(QStringLiteral("profile"))).toString(),
+                      QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                      QStringLiteral("csv"), QStringLiteral("--outdir"), work.path(), book});
     ASSERT_TRUE(p.waitForStarted(30000));
     if (!p.waitForFinished(240000)) {
         p.kill();
@@ -61,8 +60,8 @@ TEST_F(LibreOfficeRoundTrip, ExportedWorkbookConvertsToTheSameCells) {
     rows[3][0] = LoadText(94).toLatin1();
     rows[3][1] = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat).toLatin1();
     rows[5] = {"Stat. No", LoadText(271).toLatin1(), LoadText(313).toLatin1()};
-    const QByteArray counters[20] = {"256", "16777215", "70000", "5", "0", "0", "0",
-                                     "0",   "0",        "0",     "0", "0", "0", "0",
+    const QByteArray counters[20] = {"256", "16777215", "70000", "5", "0", "0",    "0",
+                                     "0",   "0",        "0",     "0", "0", "0",    "0",
                                      "0",   "0",        "0",     "0", "0", "65535"};
     for (int i = 1; i <= 20; ++i)
         rows[6 + i] = {"Stat. " + QByteArray::number(i), List(i)->currentText().toLatin1(),

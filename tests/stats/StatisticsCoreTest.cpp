@@ -102,9 +102,12 @@ TEST(StatisticsCore, ExportFileName) {
         const char* chosen;
         const char* used;
     } rows[] = {
-        {"/tmp/a.xls", "/tmp/a.xls"},   {"/tmp/a.Xls", "/tmp/a.Xls"},
-        {"/tmp/a.XLS", "/tmp/a.XLS"},   {"/tmp/a.xlsx", "/tmp/a.xlsx.xls"},
-        {"/tmp/stats", "/tmp/stats.xls"}, {"/tmp/a.txt", "/tmp/a.txt.xls"},
+        {"/tmp/a.xls", "/tmp/a.xls"},
+        {"/tmp/a.Xls", "/tmp/a.Xls"},
+        {"/tmp/a.XLS", "/tmp/a.XLS"},
+        {"/tmp/a.xlsx", "/tmp/a.xlsx.xls"},
+        {"/tmp/stats", "/tmp/stats.xls"},
+        {"/tmp/a.txt", "/tmp/a.txt.xls"},
         {"xls", "xls.xls"},
     };
     for (const auto& r : rows)

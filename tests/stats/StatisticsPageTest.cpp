@@ -17,14 +17,13 @@ namespace {
 // slot 3 7E (no item), slot 4 "Total coins", the rest "Not used".
 const QByteArray Options = Hex("010A7E20FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF");
 // Slot 1 00 01 00 = 256, slot 2 FF FF FF, slot 3 70000, slot 4 5.
-const QByteArray CountersBytes =
-    Hex("000100FFFFFF011170000005") + QByteArray(48, char(0));
+const QByteArray CountersBytes = Hex("000100FFFFFF011170000005") + QByteArray(48, char(0));
 
 class StatisticsPage : public StatsTest {};
 
 TEST_F(StatisticsPage, StartUpFillsTheTwentyListsAndBuildsTheSlots) {
-    const QStringList names = {"Not used",    "Coins channel 1", "Coins channel 2",
-                               "Coins channel 3", "Lower case",  "Total coins",
+    const QStringList names = {"Not used",        "Coins channel 1", "Coins channel 2",
+                               "Coins channel 3", "Lower case",      "Total coins",
                                "Total value"};
     QWidget* page = m->NotebookPage[3];
     for (int slot = 1; slot <= 20; ++slot) {
@@ -241,8 +240,7 @@ TEST_F(StatisticsPage, WriteFailures) {
 // A settings value that is not exactly two hex digits stops the write
 // before anything is sent.
 TEST_F(StatisticsPage, SettingsValueOfOtherLengthSendsNothing) {
-    WriteAll(dir.filePath(QStringLiteral("qv36.ini")),
-             SettingsText + "Odd=123\r\n");
+    WriteAll(dir.filePath(QStringLiteral("qv36.ini")), SettingsText + "Odd=123\r\n");
     m->StartupCatalogs();
     List(7)->setCurrentIndex(List(7)->count() - 1);
     EXPECT_THROW(m->WriteStatisticSettings(), EConvertError);
@@ -277,6 +275,7 @@ TEST_F(StatisticsPage, DISABLED_PictureOfThePage) {
     m->TabbedNotebook1->setCurrentIndex(3);
     m->show();
     QApplication::processEvents();
-    EXPECT_TRUE(m->NotebookPage[3]->grab().save(QStringLiteral(QV_BINARY_DIR "/statistics-page.png")));
+    EXPECT_TRUE(
+        m->NotebookPage[3]->grab().save(QStringLiteral(QV_BINARY_DIR "/statistics-page.png")));
 }
 } // namespace

@@ -18,8 +18,8 @@
 inline void LetBusyIndicationEnd() {
     QCoreApplication::sendPostedEvents(TExchangeGuard::Instance(), QEvent::MetaCall);
     if (!MainFrm) return;
-    if (QObject* step = MainFrm->findChild<QObject*>(QStringLiteral("BusyIdle"),
-                                                     Qt::FindDirectChildrenOnly))
+    if (QObject* step =
+            MainFrm->findChild<QObject*>(QStringLiteral("BusyIdle"), Qt::FindDirectChildrenOnly))
         QCoreApplication::sendPostedEvents(step, QEvent::MetaCall);
 }
 

@@ -9,9 +9,9 @@
 #include <QStyleOptionButton>
 
 struct TPaintedCaption {
-    int lines = 0; // bands of text rows with blank rows between them
-    QRect ink;     // bounding box of the text ink
-    QRect room;    // the button's contents rectangle, where the caption belongs
+    int lines = 0;            // bands of text rows with blank rows between them
+    QRect ink;                // bounding box of the text ink
+    QRect room;               // the button's contents rectangle, where the caption belongs
     bool oneLineFits = false; // the text is no wider than the room
     // The whole caption lies inside the room, cut at no edge.
     bool Inside() const { return !ink.isEmpty() && room.adjusted(1, 1, -1, -1).contains(ink); }

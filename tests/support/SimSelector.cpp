@@ -443,7 +443,8 @@ void SimSelector::SendAnswer(const QByteArray& answer, int header, int sub, bool
     if (!framed && !addressPoll && !out.isEmpty()) {
         // A boot-loader answer: a short one loses its last byte, and a
         // second device repeats it.
-        if (TakeFault(SimFault::ShortReply, header, sub) || TakeFault(SimFault::Truncated, header, sub))
+        if (TakeFault(SimFault::ShortReply, header, sub) ||
+            TakeFault(SimFault::Truncated, header, sub))
             out.chop(1);
         if (TakeFault(SimFault::SecondReply, header, sub)) out += answer;
     }

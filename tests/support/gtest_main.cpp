@@ -17,7 +17,7 @@ class TBusyIndicationEnds : public ::testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                     : qgetenv("QT_QPA_PLATFORM"));
+                                                                    : qgetenv("QT_QPA_PLATFORM"));
     ::testing::InitGoogleTest(&argc, argv);
     TApplication app(argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new TBusyIndicationEnds);

@@ -161,9 +161,10 @@ int main(int argc, char** argv) {
          QStringLiteral("Time between the end of a request and the answer (default 2)."),
          QStringLiteral("MS")},
         {QStringLiteral("fault"),
-         QStringLiteral("Inject a fault: KIND[@HEADER[/SUB]][:always], KIND one of no-answer, "
-                        "bad-checksum, nak, noise, second-device, delay, short-reply, noise-before, "
-                        "second-reply, truncated. Repeatable."),
+         QStringLiteral(
+             "Inject a fault: KIND[@HEADER[/SUB]][:always], KIND one of no-answer, "
+             "bad-checksum, nak, noise, second-device, delay, short-reply, noise-before, "
+             "second-reply, truncated. Repeatable."),
          QStringLiteral("SPEC")},
         {QStringLiteral("delay-ms"), QStringLiteral("Delay of the delay fault (default 200)."),
          QStringLiteral("MS")},
@@ -395,7 +396,8 @@ int main(int argc, char** argv) {
                 else if (w.size() == 2 && w[0] == QLatin1String("inputs") &&
                          HexBytes(w[1], 2, bytes))
                     sim.SetInputs(quint8(bytes[0]), quint8(bytes[1]));
-                else if (w.size() == 2 && w[0] == QLatin1String("optos") && HexBytes(w[1], 1, bytes))
+                else if (w.size() == 2 && w[0] == QLatin1String("optos") &&
+                         HexBytes(w[1], 1, bytes))
                     sim.SetOptos(quint8(bytes[0]));
                 else if (w.size() == 2 && w[0] == QLatin1String("analog") &&
                          HexBytes(w[1], 11, bytes))

@@ -161,7 +161,8 @@ TEST_F(CprgTest, SaveWritesTheFlagByteOfTheBoxesAndMovesOn) {
         bool ccTalk, sel, en, fake;
         quint8 flags;
     };
-    const Case cases[] = {{true, true, true, false, 0x74}, {true, true, true, true, 0x76},
+    const Case cases[] = {{true, true, true, false, 0x74},
+                          {true, true, true, true, 0x76},
                           {false, false, false, false, 0x79}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flags);
@@ -353,17 +354,20 @@ TEST_F(CprgTest, AClickPutOffByARequestIsDroppedWhenTheWindowCloses) {
 
 TEST_F(CprgTest, TheWindowSamplesOnItsOwnTimerWhenShown) {
     ModalProbe probe;
-    probe.Arm(f, [&] { return f->Timer1->isActive() && !f->Busy(); }, [&] {
-        sim.InsertCoin(0, All(120));
-        Spin(600);
-        MessageScript::Push(QMessageBox::No);
-        f->Button1Click();
-    });
+    probe.Arm(
+        f, [&] { return f->Timer1->isActive() && !f->Busy(); },
+        [&] {
+            sim.InsertCoin(0, All(120));
+            Spin(600);
+            MessageScript::Push(QMessageBox::No);
+            f->Button1Click();
+        });
     f->exec();
     EXPECT_TRUE(probe.shown);
     EXPECT_GE(Count("226"), 3);
     EXPECT_EQ(Count("255/5"), 1);
-    EXPECT_EQ(MessageScript::Shown().first(), QStringLiteral("Data not saved! Save now to channel 1 ?"));
+    EXPECT_EQ(MessageScript::Shown().first(),
+              QStringLiteral("Data not saved! Save now to channel 1 ?"));
     EXPECT_EQ(MasterInhibits().back(), char(1));
     EXPECT_FALSE(f->Timer1->isActive());
 }

@@ -17,7 +17,8 @@ QByteArray Record(char type, quint16 addr, const QByteArray& data) {
     quint8 sum = count;
     for (char c : body)
         sum = quint8(sum + quint8(c));
-    return QByteArray("S") + type + (QByteArray(1, char(count)) + body + char(~sum)).toHex().toUpper();
+    return QByteArray("S") + type +
+           (QByteArray(1, char(count)) + body + char(~sum)).toHex().toUpper();
 }
 
 QByteArray Header(const QByteArray& ident = "QV36BL100") {

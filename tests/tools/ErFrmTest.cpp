@@ -22,7 +22,8 @@ protected:
             if (quint8(fr[3]) == 1) out << QStringLiteral("reset");
             if (quint8(fr[3]) != 255 || fr.size() < 6 || fr[4] != char(3)) continue;
             const QByteArray data = fr.mid(5, quint8(fr[1]) - 1);
-            out << (data.isEmpty() ? QStringLiteral("store") : QString::fromLatin1(data.toHex().toUpper()));
+            out << (data.isEmpty() ? QStringLiteral("store")
+                                   : QString::fromLatin1(data.toHex().toUpper()));
         }
         return out;
     }

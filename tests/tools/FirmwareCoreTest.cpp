@@ -70,8 +70,8 @@ TEST(FirmwareFiles, Cases) {
 TEST(FirmwareProtocol, HeaderWaitsLongerThanTheRecords) {
     ScriptedBootLoader bl;
     QList<int> progress;
-    const auto out = Firmware::Transfer(File(2), Ident, bl.Exchange(),
-                                        [&](int n) { progress << n; });
+    const auto out =
+        Firmware::Transfer(File(2), Ident, bl.Exchange(), [&](int n) { progress << n; });
     EXPECT_TRUE(out.Success);
     EXPECT_EQ(bl.polls, (QList<int>{300, 20, 20}));
     EXPECT_EQ(progress, (QList<int>{1, 2}));

@@ -37,7 +37,8 @@ TEST_F(LauncherTest, CoinsProgStopsAtTheChannelThatIsNotAnswered) {
             sim.InjectFault(SimFault::NoAnswer, true);
     });
     ModalProbe probe;
-    probe.Arm(CprgFrm, [] { return true; }, [] { CprgFrm->CloseForm(); });
+    probe.Arm(
+        CprgFrm, [] { return true; }, [] { CprgFrm->CloseForm(); });
     m->SpeedButton1Click();
     QObject::disconnect(&sim, &SimSelector::FrameReceived, nullptr, nullptr);
     EXPECT_EQ(MessageScript::Shown(), QStringList{"Error reading channels"});
@@ -52,7 +53,8 @@ TEST_F(LauncherTest, CoinsProgWithTheChannelPinCancelledOpensNothing) {
     sim.SetMasks(0xFF, 0xFF, 0xFE, 0xFE);
     TPasswordDlg::ScriptAnswers({QString()});
     ModalProbe probe;
-    probe.Arm(CprgFrm, [] { return true; }, [] { CprgFrm->CloseForm(); });
+    probe.Arm(
+        CprgFrm, [] { return true; }, [] { CprgFrm->CloseForm(); });
     m->SpeedButton1Click();
     EXPECT_TRUE(MessageScript::Shown().isEmpty());
     EXPECT_EQ(TPasswordDlg::ShownCount(), 1);
@@ -69,8 +71,9 @@ TEST_F(LauncherTest, CoinsProgWithoutASelector) {
 
 TEST_F(LauncherTest, CoinsProgReadsEveryChannelThenOpensTheWindow) {
     ModalProbe probe;
-    probe.Arm(CprgFrm, [] { return CprgFrm->Timer1->isActive() && !CprgFrm->Busy(); },
-              [] { CprgFrm->Button1Click(); });
+    probe.Arm(
+        CprgFrm, [] { return CprgFrm->Timer1->isActive() && !CprgFrm->Busy(); },
+        [] { CprgFrm->Button1Click(); });
     m->SpeedButton1Click(); // returns when the window has closed
     EXPECT_TRUE(probe.shown);
     for (int n = 1; n <= 16; ++n)
@@ -83,7 +86,8 @@ TEST_F(LauncherTest, CoinsProgReadsEveryChannelThenOpensTheWindow) {
 TEST_F(LauncherTest, EraseWithoutASelectorOpensNothingAndTheStatisticsReadReports) {
     sim.InjectFault(SimFault::NoAnswer, true);
     ModalProbe probe;
-    probe.Arm(ErFrm, [] { return true; }, [] { ErFrm->Button2Click(); });
+    probe.Arm(
+        ErFrm, [] { return true; }, [] { ErFrm->Button2Click(); });
     m->SpeedButton8Click();
     Spin(100);
     EXPECT_FALSE(probe.shown);
@@ -99,10 +103,12 @@ TEST_F(LauncherTest, EraseShowsTheWindowThenReadsTheStatistics) {
     m->umNumberEdit[210]->SetValue(7);
     bool readBeforeClose = false;
     ModalProbe probe;
-    probe.Arm(ErFrm, [] { return true; }, [&] {
-        readBeforeClose = Count("255/2") > 1;
-        ErFrm->Button2Click();
-    });
+    probe.Arm(
+        ErFrm, [] { return true; },
+        [&] {
+            readBeforeClose = Count("255/2") > 1;
+            ErFrm->Button2Click();
+        });
     m->SpeedButton8->click(); // as the tool bar runs it
     EXPECT_TRUE(probe.shown);
     EXPECT_FALSE(readBeforeClose) << "the statistics are read after the window closes";
@@ -163,7 +169,8 @@ TEST_F(LauncherTest, ReturnInTheEraseWindowErasesNothing) {
 
 TEST_F(LauncherTest, UpgradeOpensTheWindowAtOnce) {
     ModalProbe probe;
-    probe.Arm(DwnlFrm, [] { return true; }, [] { DwnlFrm->Button1Click(); });
+    probe.Arm(
+        DwnlFrm, [] { return true; }, [] { DwnlFrm->Button1Click(); });
     m->SpeedButton2Click();
     EXPECT_TRUE(probe.shown);
     EXPECT_TRUE(sim.Frames().isEmpty());
@@ -171,7 +178,8 @@ TEST_F(LauncherTest, UpgradeOpensTheWindowAtOnce) {
 
 TEST_F(LauncherTest, TheToolBarButtonsAreConnected) {
     ModalProbe probe;
-    probe.Arm(DwnlFrm, [] { return true; }, [] { DwnlFrm->Button1Click(); });
+    probe.Arm(
+        DwnlFrm, [] { return true; }, [] { DwnlFrm->Button1Click(); });
     m->SpeedButton2->click();
     EXPECT_TRUE(probe.shown);
 }
@@ -188,14 +196,16 @@ TEST_F(LauncherTest, ExitAnsweredNoGoesOn) {
 TEST_F(LauncherTest, EscapeDoesNotCloseAToolWindow) {
     ModalProbe probe;
     bool stillOpen = false;
-    probe.Arm(ErFrm, [] { return true; }, [&] {
-        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QCoreApplication::sendEvent(ErFrm, &esc);
-        ErFrm->close(); // as the window manager would
-        Spin(50);
-        stillOpen = ErFrm->isVisible();
-        ErFrm->Button2Click();
-    });
+    probe.Arm(
+        ErFrm, [] { return true; },
+        [&] {
+            QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(ErFrm, &esc);
+            ErFrm->close(); // as the window manager would
+            Spin(50);
+            stillOpen = ErFrm->isVisible();
+            ErFrm->Button2Click();
+        });
     ErFrm->exec();
     EXPECT_TRUE(probe.shown);
     EXPECT_TRUE(stillOpen);

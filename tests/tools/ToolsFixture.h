@@ -82,5 +82,7 @@ protected:
         SimTest::TearDown();
     }
     // Channel n of the selector's working memory.
-    QByteArray SimChannel(int n) const { return sim.ReadMemory(quint16(0x0600 + 16 * (n - 1)), 16); }
+    QByteArray SimChannel(int n) const {
+        return sim.ReadMemory(quint16(0x0600 + 16 * (n - 1)), 16);
+    }
 };

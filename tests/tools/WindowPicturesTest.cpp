@@ -39,8 +39,8 @@ TEST(ToolWindows, PicturesAndBounds) {
     c->ComboBox6->addItems({"EU", "HR", "IT", ".."});
     c->StrToChannel(QByteArray::fromHex("6E5A784B8C3C0305040603027401020A"));
     c->ListBox1->clear();
-    const TCoinSample s[] = {{110, 90, 120, 75, 140, 60}, {111, 89, 121, 74, 139, 60},
-                             {109, 91, 119, 76, 141, 61}};
+    const TCoinSample s[] = {
+        {110, 90, 120, 75, 140, 60}, {111, 89, 121, 74, 139, 60}, {109, 91, 119, 76, 141, 61}};
     for (const TCoinSample& x : s)
         c->ListBox1->addItem(SampleLine(x));
     c->show();

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QTemporaryDir>
 #include <QLabel>
 #include <QMovie>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include "widgets/AMTrBmp.h"
@@ -177,8 +177,7 @@ TEST(Gallery, RendersEveryControl) {
 
     // Every control paints something inside its place.
     for (QWidget* c : w.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        EXPECT_TRUE(inked(c)) << c->metaObject()->className() << " at " << c->x() << ","
-                              << c->y();
+        EXPECT_TRUE(inked(c)) << c->metaObject()->className() << " at " << c->x() << "," << c->y();
     EXPECT_TRUE(inked(about)) << "the About picture";
 
     // Each state shows: number entries by their alignment, the disabled one

@@ -110,8 +110,8 @@ TEST(LinearPaths, MergeGivesTheLinesOfTheReadAgainProcedure) {
     // Generated: keys from a small alphabet, so that keys repeat, differ in
     // case, stand in captions and values, and lines lack tags.
     std::mt19937 rng(7);
-    const QByteArrayList pieces = {"0600", "06a0", "06A0", "0x", "\"", ">", "<D ", "address=\"0x",
-                                   " ",    "A",    "0",    "6",  "/>", "</Data>"};
+    const QByteArrayList pieces = {"0600",         "06a0", "06A0", "0x", "\"", ">",  "<D ",
+                                   "address=\"0x", " ",    "A",    "0",  "6",  "/>", "</Data>"};
     auto line = [&] {
         QByteArray l;
         for (int n = int(rng() % 8); n >= 0; --n)
@@ -172,7 +172,7 @@ TEST(LinearPaths, EmptyGroupRemovalGivesTheLinesOfTheInPlaceProcedure) {
     auto lines = [](const char* code) {
         QByteArrayList l;
         for (const char* c = code; *c; ++c)
-            l << (*c == 'G' ? QByteArray("  <Group caption=\"g\">")
+            l << (*c == 'G'   ? QByteArray("  <Group caption=\"g\">")
                   : *c == 'E' ? QByteArray("  </Group>")
                               : QByteArray("<Data caption=\"d\" address=\"0x0600\">") + *c);
         return l;
@@ -196,15 +196,12 @@ TEST(LinearPaths, EmptyGroupRemovalGivesTheLinesOfTheInPlaceProcedure) {
 
 TEST(LinearPaths, TemplateCheckOfTheTextAgreesWithTheCheckOfItsLines) {
     const QByteArray marker = "<!-- format=\"QV24/QV36\" -->";
-    for (const QByteArray& text : QByteArrayList{
-             "",
-             marker,
-             marker + "\r\n" + kData + "\r\n",
-             kData + "\r\n",
-             marker + "\n<Data caption=\"a\"\naddress=\"0x0600\"></Data>\n",
-             marker + "\n<Data caption=\"a\">address=\"0x0600\"\r\n",
-             marker + "\r\nData caption\r\naddress=\"0x\r\n" + kData,
-             "<Data caption=\"a\" address=\"0x0600\"> format=\"QV24/QV36\""}) {
+    for (const QByteArray& text :
+         QByteArrayList{"", marker, marker + "\r\n" + kData + "\r\n", kData + "\r\n",
+                        marker + "\n<Data caption=\"a\"\naddress=\"0x0600\"></Data>\n",
+                        marker + "\n<Data caption=\"a\">address=\"0x0600\"\r\n",
+                        marker + "\r\nData caption\r\naddress=\"0x\r\n" + kData,
+                        "<Data caption=\"a\" address=\"0x0600\"> format=\"QV24/QV36\""}) {
         QString fromLines, fromText;
         try {
             CheckTemplateLines(SplitTextLines(text), QStringLiteral("t.xml"));
@@ -281,8 +278,9 @@ TEST_F(LinearChooser, ItemsBeyondSixtyThousandNodesAreServed) {
     QDir::setCurrent(dir.path());
     frm.SaveSelectedSections(dir.filePath(QStringLiteral("out.xml")));
     QDir::setCurrent(oldDir);
-    EXPECT_TRUE(ReadAll(dir.filePath(QStringLiteral("out.xml")))
-                    .contains(R"(address="0x0600" length="16">00112233445566778899AABBCCDDEEFF</Data>)"));
+    EXPECT_TRUE(
+        ReadAll(dir.filePath(QStringLiteral("out.xml")))
+            .contains(R"(address="0x0600" length="16">00112233445566778899AABBCCDDEEFF</Data>)"));
 }
 
 // A load that takes long runs the busy indication: the picture plays, and
