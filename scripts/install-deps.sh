@@ -2,7 +2,7 @@
 # Installs the packages the project needs on a Debian machine.
 set -euo pipefail
 pkgs=(build-essential cmake pkg-config qt6-base-dev qt6-serialport-dev libgtest-dev
-      libxml2-utils xvfb xauth libgl-dev xdotool imagemagick
+      libxml2-utils xvfb xauth libgl-dev xdotool imagemagick clang-format
       libreoffice-calc-nogui)
 missing=()
 for p in "${pkgs[@]}"; do
