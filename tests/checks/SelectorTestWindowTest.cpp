@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "ChecksFixture.h"
+#include "tests/support/TestPictures.h"
 #include "widgets/DipSwitch.h"
 #include "widgets/Led.h"
 #include "widgets/Line.h"
@@ -365,7 +366,7 @@ TEST_F(SelectorTestWindow, PictureDuringATick) {
     Tick();
     ccTfrm->PollObserver = nullptr;
     ASSERT_FALSE(picture.isNull());
-    EXPECT_TRUE(picture.save(QDir::temp().filePath(QStringLiteral("qv36_selector_test.png"))));
+    EXPECT_TRUE(picture.save(PicturePath(QStringLiteral("qv36_selector_test.png"))));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "editor/ConfigImage.core.h"
 #include "editor/Settings.core.h"
 #include "platform/IniFile.core.h"
+#include "tests/support/TestPictures.h"
 
 namespace {
 
@@ -149,7 +150,7 @@ TEST_F(RoundTrip, PictureOfThePageAfterTheFirstPreset) {
     m->TabbedNotebook1->setCurrentIndex(0);
     const QPixmap picture = m->grab();
     ASSERT_FALSE(picture.isNull());
-    const QString path = QDir::temp().filePath(QStringLiteral("qv36_configuration_page.png"));
+    const QString path = PicturePath(QStringLiteral("qv36_configuration_page.png"));
     EXPECT_TRUE(picture.save(path));
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "exchange/SelFrm.h"
+#include "tests/support/TestPictures.h"
 #include "widgets/ResourceLocalizer.core.h"
 
 namespace {
@@ -88,6 +89,6 @@ TEST(TransferOptions, PictureWithItsCaptions) {
         EXPECT_TRUE(inside.contains(QRect(w->mapTo(&f, QPoint(0, 0)), w->size())))
             << w->objectName().toStdString();
     }
-    f.grab().save(QDir::temp().filePath(QStringLiteral("qv36_TSelFrm.png")));
+    f.grab().save(PicturePath(QStringLiteral("qv36_TSelFrm.png")));
     f.hide();
 }

@@ -1,4 +1,4 @@
-// Renders each tool window into a PNG in the temporary folder
+// Renders each tool window into a PNG (tests/support/TestPictures.h)
 // (qv36_TCprgFrm.png, qv36_TDwnlFrm.png, qv36_TErFrm.png) for a look by eye,
 // and checks that every control lies inside its window.
 #include <QCheckBox>
@@ -9,6 +9,7 @@
 #include <QProgressBar>
 
 #include "ToolsFixture.h"
+#include "tests/support/TestPictures.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ void ExpectControlsInside(QWidget* window) {
 }
 
 void Save(QWidget* window) {
-    window->grab().save(QDir::temp().filePath("qv36_" + window->objectName() + ".png"));
+    window->grab().save(PicturePath("qv36_" + window->objectName() + ".png"));
 }
 
 } // namespace
