@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -163,10 +164,15 @@ void TMainFrm::CheckBox162Click() {
     const QString logName = QDir(ProgramDir).filePath(QStringLiteral("log.txt"));
     LogFile->setFileName(logName);
     // Opening empties the file a link leads to: a log.txt that leads to a
-    // data file is refused before it is opened.
+    // data file is refused before it is opened. So is one that is no regular
+    // file (links followed): opening a FIFO that nobody reads never returns,
+    // a device is no log, and a folder cannot be opened as a file.
     QString refused;
     try {
         RefuseToOverwrite(logName, DataFiles(ProgramDir));
+        RefuseIrregularFile(logName);
+        if (QFileInfo(logName).isDir())
+            throw EFileError(QStringLiteral("File access denied"), logName);
     } catch (const EFileError& e) {
         refused = e.Text();
     }

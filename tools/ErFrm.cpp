@@ -2,7 +2,9 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QPointer>
 #include <QPushButton>
+#include <initializer_list>
 
 #include "editor/ChannelRecord.core.h"
 #include "editor/Layout.h"
@@ -25,6 +27,35 @@ constexpr char EraseCounterByte = char(0x01);
 void ErrorBox(int text) {
     MessageDlg(LoadText(text), TMsgDlgType::Error, TMsgButtons::OK);
 }
+
+// Disables the group boxes, and with them their check boxes, for its
+// lifetime: a disabled box takes no click, key or program click, and keeps
+// its tick. What it disabled is enabled again at the end, and the keyboard
+// focus goes back to the box that had it.
+class TBoxesLocked {
+public:
+    TBoxesLocked(QWidget* window, std::initializer_list<QWidget*> groups) {
+        QWidget* focus = window->focusWidget();
+        for (QWidget* group : groups) {
+            if (!group->isEnabled()) continue;
+            if (focus && group->isAncestorOf(focus)) m_focus = focus;
+            group->setEnabled(false);
+            m_locked << group;
+        }
+    }
+    ~TBoxesLocked() {
+        for (const QPointer<QWidget>& group : m_locked)
+            if (group) group->setEnabled(true);
+        if (m_focus && m_focus->isVisible() && m_focus->isEnabled())
+            m_focus->setFocus(Qt::OtherFocusReason);
+    }
+    TBoxesLocked(const TBoxesLocked&) = delete;
+    TBoxesLocked& operator=(const TBoxesLocked&) = delete;
+
+private:
+    QList<QPointer<QWidget>> m_locked;
+    QPointer<QWidget> m_focus;
+};
 
 } // namespace
 
@@ -96,16 +127,23 @@ void TErFrm::Button1Click() {
         QMessageBox::Yes)
         return;
 
+    // What is erased is what was ticked when the user answered Yes: the
+    // selection is taken once, and no box changes until the erase has ended.
+    std::array<bool, 39> ticked{};
+    for (size_t i = 1; i < CheckBox.size(); ++i)
+        ticked[i] = CheckBox[i]->isChecked();
+    const TBoxesLocked locked(this, {GroupBox1, GroupBox2});
+
     const QByteArray erased(ChannelRecordSize, char(0xFF));
     for (int n = 1; n <= ChannelCount; ++n) {
-        if (!CheckBox[n]->isChecked()) continue;
+        if (!ticked[size_t(n)]) continue;
         MainFrm->StringToChannel(quint8(n), erased);
         const quint8 r = MainFrm->WriteChannel(n);
         if (r == 1) ErrorBox(121);
         if (r != 0) return; // 2: refused, already reported
     }
     for (int j = 1; j <= StatSlots; ++j) {
-        if (!CheckBox[17 + j]->isChecked()) continue;
+        if (!ticked[size_t(17 + j)]) continue;
         const quint16 addr = quint16(StatCountersAddress + 3 * (j - 1));
         const quint8 r =
             MainFrm->WriteNVBlock(addr, QByteArray(1, EraseCounterByte), AreaStatCounters);

@@ -3,14 +3,22 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <chrono>
+#include <condition_variable>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "LinkFixture.h"
+#include "support/UserInput.h"
 #include "widgets/ResourceLocalizer.core.h"
 
 using namespace linktest;
@@ -171,6 +179,117 @@ TEST_F(LogTest, LogFileNeverReplacesADataFileThroughALink) {
     EXPECT_EQ(LogFileBytes(), "-> 020001FEFF\r\n");
     EXPECT_TRUE(MessageScript::Shown().isEmpty());
 }
+
+namespace {
+
+// Runs a step that must return at once; should it block in opening a FIFO
+// for writing, the watchdog opens the FIFO for reading after a generous
+// bound, which lets the open return, and reports that it had to. The
+// reading end stays open until the watchdog is destroyed, so that a writer
+// let through this way never writes into a pipe without a reader.
+class TFifoWatchdog {
+public:
+    TFifoWatchdog(const QString& fifo, std::chrono::seconds bound) {
+        m_thread = std::thread([this, name = QFile::encodeName(fifo), bound] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (m_done.wait_for(lock, bound, [this] { return m_finished; })) return;
+            m_reader = ::open(name.constData(), O_RDONLY | O_NONBLOCK);
+            m_fired = true;
+        });
+    }
+    // The step has returned; true when the watchdog had to let it go.
+    bool Finish() {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_finished = true;
+        }
+        m_done.notify_all();
+        if (m_thread.joinable()) m_thread.join();
+        return m_fired;
+    }
+    ~TFifoWatchdog() {
+        Finish();
+        if (m_reader >= 0) ::close(m_reader);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    bool m_fired = false;
+    int m_reader = -1;
+    std::thread m_thread;
+};
+
+struct IrregularCase {
+    const char* name;
+    // Makes log.txt in the folder (and what it leads to).
+    bool (*Make)(const QDir& dir);
+    friend void PrintTo(const IrregularCase& c, std::ostream* os) { *os << c.name; }
+};
+
+bool MakeFifo(const QDir& dir) {
+    return ::mkfifo(QFile::encodeName(dir.filePath("log.txt")).constData(), 0600) == 0;
+}
+
+bool MakeLinkToFifo(const QDir& dir) {
+    return ::mkfifo(QFile::encodeName(dir.filePath("pipe")).constData(), 0600) == 0 &&
+           QFile::link(dir.filePath("pipe"), dir.filePath("log.txt"));
+}
+
+bool MakeFolder(const QDir& dir) {
+    return dir.mkdir("log.txt");
+}
+
+bool MakeLinkToFolder(const QDir& dir) {
+    return dir.mkdir("folder") && QFile::link(dir.filePath("folder"), dir.filePath("log.txt"));
+}
+
+bool MakeLinkToDevice(const QDir& dir) {
+    return QFile::link("/dev/null", dir.filePath("log.txt"));
+}
+
+class IrregularLogTest : public LogTest, public ::testing::WithParamInterface<IrregularCase> {};
+
+} // namespace
+
+// A log.txt that is no regular file is refused before it is opened, as the
+// data files are: ticking "Log to file" with a click returns at once (a FIFO
+// that nobody reads would block the open for good), the file error names
+// log.txt, the box is unticked and later lines go to the list alone.
+TEST_P(IrregularLogTest, ANonRegularLogFileIsRefused) {
+    const QDir d(dir.path());
+    const QString log = d.filePath("log.txt");
+    ASSERT_TRUE(GetParam().Make(d));
+    QWidget* page = MainFrm->CheckBox162->parentWidget();
+    MainFrm->TabbedNotebook1->setCurrentWidget(page);
+
+    bool letGo = false;
+    {
+        // The open would return at once; thirty seconds allow for a busy machine.
+        TFifoWatchdog watchdog(d.filePath("log.txt"), std::chrono::seconds(30));
+        ClickBox(MainFrm->CheckBox162);
+        letGo = watchdog.Finish();
+        EXPECT_FALSE(letGo) << "ticking \"Log to file\" blocked in opening log.txt";
+        EXPECT_FALSE(MainFrm->CheckBox162->isChecked());
+        MainFrm->LogLine("-> 020001FEFF");
+        MainFrm->CheckBox162->setChecked(false); // closes a file the watchdog let through
+    }
+    EXPECT_EQ(MessageScript::Shown().join('|').toStdString(),
+              QStringLiteral("File access denied: \"%1\"").arg(log).toStdString());
+    EXPECT_EQ(LogLines(), QStringList({"-> 020001FEFF"}));
+    EXPECT_FALSE(QFileInfo(log).isFile());
+}
+
+INSTANTIATE_TEST_SUITE_P(Log, IrregularLogTest,
+                         ::testing::Values(IrregularCase{"Fifo", MakeFifo},
+                                           IrregularCase{"LinkToFifo", MakeLinkToFifo},
+                                           IrregularCase{"Folder", MakeFolder},
+                                           IrregularCase{"LinkToFolder", MakeLinkToFolder},
+                                           IrregularCase{"LinkToDevice", MakeLinkToDevice}),
+                         [](const ::testing::TestParamInfo<IrregularCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(LogTest, ClearLogAsksFirst) {
     MainFrm->LogLine("-> 020001FEFF");

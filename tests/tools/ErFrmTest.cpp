@@ -1,7 +1,10 @@
 // The erase window against the simulated selector.
 #include <QCheckBox>
+#include <QPushButton>
+#include <vector>
 
 #include "ToolsFixture.h"
+#include "tests/support/UserInput.h"
 
 class ErTest : public ToolTest {
 protected:
@@ -121,3 +124,97 @@ TEST_F(ErTest, ARefusedWriteStopsWithoutAMessageOfItsOwn) {
     EXPECT_EQ(MessageScript::Shown(), QStringList{"Erase selection?"});
     EXPECT_TRUE(sim.Frames().isEmpty());
 }
+
+namespace {
+
+struct InputCase {
+    const char* name;
+    std::vector<int> ticked; // the boxes ticked when Erase is clicked
+    int target;              // the box the user reaches during the writes
+    bool key;                // the space bar on it instead of a click
+    int channels;            // channels 1..channels are written
+    QStringList counters;    // then these counter writes
+    friend void PrintTo(const InputCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ErInputTest : public ErTest, public ::testing::WithParamInterface<InputCase> {};
+
+std::vector<int> Range(int from, int to) {
+    std::vector<int> boxes;
+    for (int i = from; i <= to; ++i)
+        boxes.push_back(i);
+    return boxes;
+}
+
+std::vector<int> Join(std::vector<int> a, const std::vector<int>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+} // namespace
+
+// What is erased is what was ticked when the user answered Yes. The reply to
+// channel 3's write is held back until the user has clicked a box (or pressed
+// the space bar on it) in the Erase window; the box stays as it was, and
+// every box has its state of before the Erase afterwards.
+TEST_P(ErInputTest, TheBoxesDoNotChangeWhileTheEraseWrites) {
+    const InputCase& c = GetParam();
+    for (int i : c.ticked)
+        f->CheckBox[size_t(i)]->setChecked(true);
+    std::array<bool, 39> before{};
+    for (size_t i = 1; i < before.size(); ++i)
+        before[i] = f->CheckBox[i]->isChecked();
+
+    sim.SetFaultDelayMs(60000); // released by the test
+    bool held = false, reached = false;
+    QObject::connect(&sim, &SimSelector::FrameReceived, &sim, [&](const QByteArray& fr) {
+        if (held || fr.size() < 8 || quint8(fr[3]) != 255 || fr[4] != char(3) ||
+            quint8(fr[5]) != 0x06 || quint8(fr[6]) != 0x20)
+            return;
+        held = true;
+        sim.InjectFault(SimFault::Delay, false, 255, 3);
+    });
+    ccTfrm->PollObserver = [&](int) {
+        if (!held || reached) return;
+        reached = true;
+        QCheckBox* box = f->CheckBox[size_t(c.target)];
+        if (c.key)
+            PressKey(box, Qt::Key_Space, QStringLiteral(" "));
+        else
+            ClickBox(box);
+        sim.ReleasePendingOutput();
+    };
+    f->show();
+    MessageScript::Push(QMessageBox::Yes);
+    Click(f->Button1);
+    ccTfrm->PollObserver = nullptr;
+    QObject::disconnect(&sim, &SimSelector::FrameReceived, nullptr, nullptr);
+    if (f->isVisible()) f->CloseForm();
+
+    ASSERT_TRUE(reached) << "channel 3's write never came";
+    QStringList expected;
+    for (int n = 1; n <= c.channels; ++n)
+        expected
+            << QStringLiteral("%1").arg(0x0600 + 16 * (n - 1), 4, 16, QLatin1Char('0')).toUpper() +
+                   QString(32, QLatin1Char('F'));
+    expected << c.counters << QStringLiteral("store") << QStringLiteral("reset");
+    EXPECT_EQ(Writes().join(' ').toStdString(), expected.join(' ').toStdString());
+    EXPECT_EQ(MessageScript::Shown(), (QStringList{"Erase selection?", "Operation finished"}));
+    for (size_t i = 1; i < before.size(); ++i) {
+        EXPECT_EQ(f->CheckBox[i]->isChecked(), before[i]) << "CheckBox" << i;
+        EXPECT_TRUE(f->CheckBox[i]->isEnabled()) << "CheckBox" << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Er, ErInputTest,
+    ::testing::Values(
+        // Channels 1-16 and slot 1; statistics "All" clicked.
+        InputCase{"StatisticsAll", Join(Range(1, 16), {18}), 38, false, 16, {"080001"}},
+        // Channels 1-6; channel "All" clicked.
+        InputCase{"ChannelsAll", Range(1, 6), 17, false, 6, {}},
+        // Channels 1-16; channel 16 cleared by a click.
+        InputCase{"ChannelCleared", Range(1, 16), 16, false, 16, {}},
+        // Channels 1-6; slot 3 ticked with the space bar.
+        InputCase{"SlotKeyed", Range(1, 6), 20, true, 6, {}}),
+    [](const ::testing::TestParamInfo<InputCase>& info) { return std::string(info.param.name); });
