@@ -36,6 +36,15 @@ private:
     TMainFrm* m_main;
 };
 
+// The example memory in the selector, and its channels on the screen as
+// the part a Download writes.
+void ExampleChannels(SimSelector& sim, TMainFrm* m) {
+    ASSERT_TRUE(sim.SetMemory(SimSelector::MemoryStart, ExampleMemory()));
+    for (int n = 1; n <= 16; ++n)
+        m->StringToChannel(quint8(n), sim.ReadMemory(ChannelAddress(n), 16));
+    m->SectionsMask = 0x01;
+}
+
 bool IsWrite(const QByteArray& f) {
     return f.size() >= 8 && quint8(f[3]) == 255 && quint8(f[4]) == 3;
 }
@@ -70,10 +79,7 @@ TEST_P(OperationWait, ClicksInTheWaitStartNothing) {
     const WaitCase& c = GetParam();
     std::optional<MainWindowShown> shown;
     if (c.restored) shown.emplace(m);
-    ASSERT_TRUE(sim.SetMemory(SimSelector::MemoryStart, ExampleMemory()));
-    for (int n = 1; n <= 16; ++n)
-        m->StringToChannel(quint8(n), Mem(sim, ChannelAddress(n), 16));
-    m->SectionsMask = 0x01;
+    ASSERT_NO_FATAL_FAILURE(ExampleChannels(sim, m));
     ASSERT_TRUE(m->IdentifySelector()); // the access masks of the selector
 
     // From the frame the operation waits after until its next one, the user
@@ -152,10 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
 using BusyLook = ExchangeTest;
 
 TEST_F(BusyLook, StaysDisabledUntilTheOperationEnds) {
-    ASSERT_TRUE(sim.SetMemory(SimSelector::MemoryStart, ExampleMemory()));
-    for (int n = 1; n <= 16; ++n)
-        m->StringToChannel(quint8(n), Mem(sim, ChannelAddress(n), 16));
-    m->SectionsMask = 0x01;
+    ASSERT_NO_FATAL_FAILURE(ExampleChannels(sim, m));
     // Sixteen writes whose replies come late: together well over the delay
     // of the disabled look, each well within its own time-out.
     sim.SetFaultDelayMs(TMainFrm::BusyGreyAfterMs / 11);
@@ -195,7 +198,7 @@ TEST_F(BusyLook, StaysDisabledUntilTheOperationEnds) {
         area->removeEventFilter(&watch);
     QObject::disconnect(&sim, &SimSelector::FrameReceived, nullptr, nullptr);
 
-    ASSERT_EQ(MessageScript::Shown(), QStringList{Text(192)});
+    ASSERT_EQ(MessageScript::Shown().join(QLatin1Char('|')).toStdString(), Text(192).toStdString());
     EXPECT_EQ(writes, 16);
     EXPECT_EQ(Headers(sim).mid(Headers(sim).size() - 2), DownloadEnd);
     for (QWidget* area : areas) {
@@ -206,7 +209,7 @@ TEST_F(BusyLook, StaysDisabledUntilTheOperationEnds) {
                 looks << (c.enabled ? (c.held ? QStringLiteral("enabled (held)")
                                               : QStringLiteral("enabled"))
                                     : QStringLiteral("disabled"));
-        EXPECT_EQ(looks, (QStringList{QStringLiteral("disabled"), QStringLiteral("enabled")}))
+        EXPECT_EQ(looks.join(QStringLiteral(", ")).toStdString(), "disabled, enabled")
             << name.toStdString();
         EXPECT_TRUE(area->isEnabled()) << name.toStdString();
     }
@@ -218,10 +221,7 @@ using CloseInTheWork = ExchangeTest;
 
 TEST_F(CloseInTheWork, IsAskedOnceAfterTheResult) {
     MainWindowShown shown(m);
-    ASSERT_TRUE(sim.SetMemory(SimSelector::MemoryStart, ExampleMemory()));
-    for (int n = 1; n <= 16; ++n)
-        m->StringToChannel(quint8(n), Mem(sim, ChannelAddress(n), 16));
-    m->SectionsMask = 0x01;
+    ASSERT_NO_FATAL_FAILURE(ExampleChannels(sim, m));
     MessageScript::SetAutoAnswer(false); // the boxes below are real ones
 
     std::optional<bool> closedInWork;
@@ -252,7 +252,8 @@ TEST_F(CloseInTheWork, IsAskedOnceAfterTheResult) {
         << "no \"Close application?\" after the Download: "
         << MessageScript::Shown().join(QLatin1Char('|')).toStdString();
     QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(MessageScript::Shown(), (QStringList{Text(192), Text(67)}));
+    EXPECT_EQ(MessageScript::Shown().join(QLatin1Char('|')).toStdString(),
+              (Text(192) + QLatin1Char('|') + Text(67)).toStdString());
     EXPECT_EQ(Headers(sim).mid(Headers(sim).size() - 2), DownloadEnd);
     EXPECT_TRUE(m->isVisible());
 }
