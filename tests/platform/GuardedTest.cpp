@@ -42,8 +42,7 @@ TEST_F(GuardedHandlers, AnActionWaitsForTheOutermostHandler) {
         });
         EXPECT_EQ(RunningHandlers(), 0);
         outer();
-        EXPECT_EQ(steps,
-                  (QStringList{"outer 1", "inner 2", "outer again", "after 0"}));
+        EXPECT_EQ(steps, (QStringList{"outer 1", "inner 2", "outer again", "after 0"}));
         EXPECT_EQ(g_reported, throws ? QStringList{"stop"} : QStringList{});
         g_reported.clear();
     }
