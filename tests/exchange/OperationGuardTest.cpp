@@ -159,9 +159,10 @@ using BusyLook = ExchangeTest;
 
 TEST_F(BusyLook, StaysDisabledUntilTheOperationEnds) {
     ASSERT_NO_FATAL_FAILURE(ExampleChannels(sim, m));
-    // Sixteen writes whose replies come late: together well over the delay
-    // of the disabled look, each well within its own time-out.
-    sim.SetFaultDelayMs(TMainFrm::BusyGreyAfterMs / 11);
+    // Sixteen writes whose replies come 25 ms late: with the poll before
+    // each write more than 560 ms in all, however fast the machine, and
+    // each reply far within its write's 100 ms.
+    sim.SetFaultDelayMs(TMainFrm::BusyGreyAfterMs / 20);
     sim.InjectFault(SimFault::Delay, true, 255, 3);
 
     // Every change of an area's look, and whether the guard was held then.
