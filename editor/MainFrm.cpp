@@ -95,6 +95,10 @@ TMainFrm::TMainFrm(QWidget* parent) : QWidget(parent) {
     BuildToolBar();
     ConnectToolLaunchers();
     BuildNotebook();
+    ConnectBusyIndication();
+    // A close request kept during an operation is looked at once it ends.
+    connect(TExchangeGuard::Instance(), &TExchangeGuard::Freed, this,
+            Guarded([this] { PostCloseAfterTheWork(); }));
     ConnectConfigurationEditing();
     BuildIdentificationPanel();
 
@@ -440,13 +444,18 @@ void TMainFrm::StartupLineFunctions() {
 }
 
 void TMainFrm::closeEvent(QCloseEvent* event) {
-    // While an exchange or an operation runs the window does not close: the
-    // work goes on to its end and shows its result, and the program is closed
-    // after that. Nor is the question asked inside the exchange's wait.
+    // While an exchange or an operation runs the window does not close, nor
+    // is the question asked inside the exchange's wait: the request is kept,
+    // the work goes on to its end and shows its result, and once the handler
+    // that started it has returned (no hold, no modal window open) the
+    // question below is asked once (CloseAfterTheWork).
     if (TExchangeGuard::Held()) {
+        m_closeRequested = true;
         event->ignore();
         return;
     }
+    // A kept request is answered by this one.
+    m_closeRequested = false;
     // Every way of closing the main window asks "Close application?" once:
     // Exit asks before it closes, any other close request asks here.
     bool closing = true;
@@ -461,6 +470,41 @@ void TMainFrm::closeEvent(QCloseEvent* event) {
         event->accept();
     else
         event->ignore();
+}
+
+void TMainFrm::PostCloseAfterTheWork() {
+    if (!m_closeRequested || m_closeCheckPosted) return;
+    m_closeCheckPosted = true;
+    QMetaObject::invokeMethod(this, Guarded([this] {
+                                  m_closeCheckPosted = false;
+                                  CloseAfterTheWork();
+                              }),
+                              Qt::QueuedConnection);
+}
+
+void TMainFrm::CloseAfterTheWork() {
+    if (!m_closeRequested) return;
+    // Still held: the guard's Freed posts again.
+    if (TExchangeGuard::Held()) return;
+    // This check runs as a handler itself; a handler below it, such as the
+    // one that runs the operation and shows its result, is still on its way
+    // back to the event loop.
+    if (RunningHandlers() > 1) {
+        if (!m_closeAwaitsHandlers) {
+            m_closeAwaitsHandlers = true;
+            WhenHandlersReturn([this] {
+                m_closeAwaitsHandlers = false;
+                PostCloseAfterTheWork();
+            });
+        }
+        return;
+    }
+    // A modal window open without a handler below it: looked at again later.
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(CloseRecheckMs, this, Guarded([this] { PostCloseAfterTheWork(); }));
+        return;
+    }
+    close(); // asks "Close application?" (closeEvent)
 }
 
 bool TMainFrm::ConfirmClose() {

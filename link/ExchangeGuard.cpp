@@ -49,10 +49,15 @@ void TExchangeGuard::CheckedByHandlers(QWidget* window) {
 }
 
 void TExchangeGuard::Take() {
-    ++m_holds;
+    if (++m_holds == 1) emit Taken();
     if (m_refusing || !qApp) return;
     m_refusing = true;
     m_opened.clear();
+    // A window open now is never taken for one of the operation's own: a
+    // restored (minimized) window receives a Show event as well.
+    m_open.clear();
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible()) m_open << window;
     qApp->installEventFilter(this);
 }
 
@@ -71,6 +76,7 @@ void TExchangeGuard::InputIdle() {
     if (m_holds > 0) return; // the next hold's Give posts again
     m_refusing = false;
     m_opened.clear();
+    m_open.clear();
     if (qApp) qApp->removeEventFilter(this);
 }
 
@@ -84,7 +90,8 @@ bool TExchangeGuard::eventFilter(QObject* watched, QEvent* event) {
     if (!m_refusing || !watched->isWidgetType()) return false;
     auto* widget = static_cast<QWidget*>(watched);
     if (event->type() == QEvent::Show) {
-        if (widget->isWindow() && !m_opened.contains(widget)) m_opened << widget;
+        if (widget->isWindow() && !m_open.contains(widget) && !m_opened.contains(widget))
+            m_opened << widget;
         return false;
     }
     return IsUserInput(event->type()) && Refused(widget);

@@ -7,9 +7,11 @@
 // The rule reaches the handlers in one of two ways:
 // - The guard refuses the user's input (clicks, keys, the wheel, shortcuts)
 //   to every window that was already open when it was taken, so none of
-//   their handlers runs. The windows an operation opens while it holds the
-//   guard (its questions, the PIN entry, the section chooser) take input as
-//   usual; the toolkit's modality keeps the windows below them quiet.
+//   their handlers runs. Such a window stays refused until the refusal ends,
+//   however often it is hidden, minimized and shown again. The windows an
+//   operation opens while it holds the guard (its questions, the PIN entry,
+//   the section chooser) take input as usual; the toolkit's modality keeps
+//   the windows below them quiet.
 // - A window whose handlers ask Held() themselves before they send (the tool
 //   windows: a click is kept for later, a timer tick is left out) is marked
 //   with CheckedByHandlers and gets its input; so do its own boxes.
@@ -43,6 +45,8 @@ public:
     void Give();
 
 signals:
+    // The first hold has begun (no hold was taken before it).
+    void Taken();
     // The last hold has ended.
     void Freed();
 
@@ -59,5 +63,6 @@ private:
     int m_holds = 0;
     bool m_refusing = false;           // the input filter is in place
     bool m_idlePosted = false;         // an InputIdle waits in the event queue
-    QList<QPointer<QWidget>> m_opened; // windows shown since the refusal began
+    QList<QPointer<QWidget>> m_open;   // windows visible when the refusal began
+    QList<QPointer<QWidget>> m_opened; // windows first shown since then
 };

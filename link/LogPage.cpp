@@ -235,6 +235,12 @@ std::array<QWidget*, 3> BusyAreas(const TMainFrm* m) {
 
 } // namespace
 
+void TMainFrm::ConnectBusyIndication() {
+    TExchangeGuard* guard = TExchangeGuard::Instance();
+    connect(guard, &TExchangeGuard::Taken, this, Guarded([this] { BusyRunBegins(); }));
+    connect(guard, &TExchangeGuard::Freed, this, Guarded([this] { PostBusyIdle(); }));
+}
+
 void TMainFrm::BusyBegin() {
     // While the indication is on, the exchange guard refuses the user's input
     // to the main window (and every other window open now).
@@ -247,9 +253,12 @@ void TMainFrm::BusyBegin() {
         else
             Image1Movie->setPaused(false);
     }
+}
+
+void TMainFrm::BusyRunBegins() {
     if (m_busyRun) {
-        // An exchange of the same run: the controls take the disabled look if
-        // the run has lasted long enough.
+        // A hold of the same run: the controls take the disabled look if the
+        // run has lasted long enough.
         if (m_busyGreyDue) BusyGreyControls();
         return;
     }
@@ -259,11 +268,11 @@ void TMainFrm::BusyBegin() {
         m_busyGrey->setObjectName(QStringLiteral("BusyGrey"));
         m_busyGrey->setSingleShot(true);
         m_busyGrey->setInterval(BusyGreyAfterMs);
-        // Between two exchanges of a run the look waits for the next one: the
-        // run may have ended already, with BusyIdle still to come.
+        // Between two holds of a run the look waits for the next one: the run
+        // may have ended already, with BusyIdle still to come.
         connect(m_busyGrey, &QTimer::timeout, this, Guarded([this] {
                     m_busyGreyDue = true;
-                    if (m_busy) BusyGreyControls();
+                    if (TExchangeGuard::Held()) BusyGreyControls();
                 }));
     }
     m_busyGrey->start();
@@ -287,6 +296,9 @@ void TMainFrm::BusyEnd() {
     m_busy = false;
     // Speed 0: the picture stands still on its current frame.
     if (Image1Movie && Image1Movie->state() == QMovie::Running) Image1Movie->setPaused(true);
+}
+
+void TMainFrm::PostBusyIdle() {
     if (m_busyIdlePosted) return;
     m_busyIdlePosted = true;
     if (!m_busyIdle) {
@@ -294,6 +306,8 @@ void TMainFrm::BusyEnd() {
         m_busyIdle = new QObject(this);
         m_busyIdle->setObjectName(QStringLiteral("BusyIdle"));
     }
+    // Posted after the guard's own end of the refusal, so the look comes back
+    // only once the input does.
     QMetaObject::invokeMethod(m_busyIdle, Guarded([this] {
                                   m_busyIdlePosted = false;
                                   BusyIdle();
@@ -302,7 +316,9 @@ void TMainFrm::BusyEnd() {
 }
 
 void TMainFrm::BusyIdle() {
-    if (m_busy) return; // the next exchange's BusyEnd posts again
+    // An operation that holds the guard between its exchanges is still one
+    // run; the next hold's end posts again.
+    if (TExchangeGuard::Held()) return;
     m_busyRun = false;
     m_busyGreyDue = false;
     if (m_busyGrey) m_busyGrey->stop();

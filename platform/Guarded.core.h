@@ -5,6 +5,7 @@
 // It needs no widget, so the dump converter uses it as well; each program
 // installs its reporter at start (TApplication does so for the main program).
 #include <exception>
+#include <functional>
 #include <stdexcept>
 #include <utility>
 
@@ -18,6 +19,22 @@ TExceptionReporter SetExceptionReporter(TExceptionReporter reporter);
 // Shows the exception through the installed reporter; never throws.
 void ReportException(const std::exception& e) noexcept;
 
+// The handlers running now: more than one while a handler's wait or modal
+// window runs others in its event loop; 0 in the program's main event loop.
+int RunningHandlers();
+// Runs the action once no handler runs any more: at once when none runs,
+// else right after the outermost one has returned. Main thread only.
+void WhenHandlersReturn(std::function<void()> action);
+
+// Counts a handler as running for its lifetime (used by TGuardedHandler).
+class THandlerRuns {
+public:
+    THandlerRuns();
+    ~THandlerRuns();
+    THandlerRuns(const THandlerRuns&) = delete;
+    THandlerRuns& operator=(const THandlerRuns&) = delete;
+};
+
 // Wraps a handler: the call operator takes only the arguments the handler
 // takes, so Qt drops extra signal arguments as it does for a plain lambda.
 // Each call is one action: the settings files it reads are read once
@@ -26,6 +43,7 @@ template <class F> struct TGuardedHandler {
     F handler;
     template <class... A>
     auto operator()(A&&... args) -> decltype(this->handler(std::forward<A>(args)...), void()) {
+        const THandlerRuns running;
         try {
             const TIniReadScope reading;
             handler(std::forward<A>(args)...);
