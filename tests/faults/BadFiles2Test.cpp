@@ -432,6 +432,21 @@ TEST_F(OpenedConfiguration, ImageTheDisplayCannotShowRefusesTheFile) {
     EXPECT_EQ(FirstDifference(before, WindowSnapshot()), "");
 }
 
+// Upload shows what it read through the same apply: a catalog value that
+// cannot be taken leaves the screen and the image as they were.
+TEST_F(OpenedConfiguration, UploadWithAnUnusableCatalogValueChangesNothing) {
+    // Output 1 of the example configuration is a channel pulse.
+    TIniFile(Path(QStringLiteral("io.ini")))
+        .WriteString(QStringLiteral("Channel pulse"), QStringLiteral("display mask"),
+                     QStringLiteral("XY"));
+    answers.Then(ChooserOk());
+    ::Click(static_cast<QWidget*>(m->SpeedButton10));
+
+    EXPECT_EQ(MessageScript::Shown(), QStringList{"'$XY' is not a valid integer value"});
+    EXPECT_TRUE(ProgramIdle());
+    ExpectConfigurationKept();
+}
+
 // The same file with the catalogs as they are is taken whole: what the
 // refusals above keep would have changed.
 TEST_F(OpenedConfiguration, CatalogCaseFileIsTakenWithSoundCatalogs) {
