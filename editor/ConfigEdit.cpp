@@ -5,7 +5,6 @@
 // apply the result.
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QDir>
 #include <QEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -88,10 +87,6 @@ QStringList ItemsOf(const QComboBox* list) {
     return items;
 }
 
-QString IoIniPath(const QString& programDir) {
-    return programDir + QDir::separator() + QStringLiteral("io.ini");
-}
-
 } // namespace
 
 // ------------------------------------------------------------------ wiring
@@ -159,7 +154,7 @@ void TMainFrm::AssignLineFunction(int Line, const QString& Section, const QStrin
     for (int l = 1; l <= 8; ++l)
         records[size_t(l - 1)] = LineRecord(l);
     const TLineAssignment a =
-        AssignLineFunctionRules(IoIniPath(ProgramDir), Line, Section, FunctionName, records,
+        AssignLineFunctionRules(LineFunctionCatalogPath(), Line, Section, FunctionName, records,
                                 CommonParametersText(), ItemsOf(ComboBox[100]));
     if (a.RefusalText != 0) {
         Msg = LoadText(a.RefusalText);

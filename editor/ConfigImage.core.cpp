@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editor/Settings.core.h"
+#include "platform/IniFile.core.h"
 
 // ------------------------------------------------------------ text helpers
 
@@ -188,6 +189,84 @@ QString AddDipModes(const QString& allowed, const QString& d) {
         if (!present) result += code;
     }
     return result;
+}
+
+void CheckImageDigits(const std::array<QString, LineCount>& records, const QString& common) {
+    for (const QString& rec : records)
+        for (int a = 1; a < LineRecordDigits; a += 2)
+            ByteAt(rec, a);
+    for (int k = 0; k < ParameterCount; ++k)
+        ParameterAt(common, k);
+}
+
+void MatchLineFunctions(const TIniFile& io, const QStringList& searchNames, int firstInputIndex,
+                        const std::array<QString, LineCount>& records,
+                        const QString& commonParameters, TLineFunctions& f) {
+    f = TLineFunctions{};
+    f.CommonParameters =
+        Chars(commonParameters, 1, ParameterDigits) + QString(18, QLatin1Char('N'));
+    for (size_t l = 0; l < records.size(); ++l) {
+        f.Records[l] = Chars(records[l], 1, LineRecordDigits) + QStringLiteral("NNNN");
+        f.SearchItem[l] = -1;
+    }
+    QString& common = f.CommonParameters;
+    quint8 sorterMask = 0;
+    for (int line = 1; line <= LineCount; ++line) {
+        const size_t l = size_t(line - 1);
+        const QString rec = f.Records[l];
+        const std::array<QString, 4> variants = RecordVariants(rec);
+        for (int i = 0; i < searchNames.size(); ++i) {
+            const QString section =
+                i > firstInputIndex ? QStringLiteral("INPUTS") : QStringLiteral("OUTPUTS");
+            const QString& name = searchNames[i];
+            const QString templ = io.ReadString(section, name, MissingTemplate);
+            if (!TemplateMatches(templ, variants)) continue;
+
+            f.SearchItem[l] = i;
+            f.Notes[l] = io.ReadString(name, QStringLiteral("Note"), QString());
+            f.Records[l] = Chars(rec, 1, LineRecordDigits) + Chars(templ, 17, 20);
+            for (int k = 0; k < ParameterCount; ++k) {
+                if (k == ParamTimeoutWarning) continue;
+                const QString v = io.ReadString(
+                    name, QString::fromLatin1(TSettingsFile::ParameterKeys[size_t(k)]),
+                    QStringLiteral("FFN"));
+                if (Chars(v, 3, 3) == QLatin1String("Y"))
+                    common = ReplaceAt(common, ParameterDigits + 1 + k, QStringLiteral("Y"));
+            }
+            f.DisplayDataMask = quint8(
+                (f.DisplayDataMask | SettingsHex(io.ReadString(name, QStringLiteral("display mask"),
+                                                               QStringLiteral("00")))) &
+                0x0F);
+            f.AllowedDipModes = AddDipModes(
+                f.AllowedDipModes, io.ReadString(name, QStringLiteral("dip switches"), QString()));
+            break;
+        }
+        if (IsWarningRecord(rec) && Chars(rec, 5, 6) == QLatin1String("BF"))
+            common =
+                ReplaceAt(common, ParameterDigits + 1 + ParamTimeoutWarning, QStringLiteral("Y"));
+        if (IsSorterRecord(rec)) sorterMask |= quint8(ByteAt(rec, 5));
+    }
+    common = ReplaceAt(common, 2 * ParamSorterNum + 1, Hex2(SorterNumber(sorterMask)));
+}
+
+TShownDisplay ShownDisplay(const TSettingsFile& settings, const QStringList& displayTypes,
+                           int displayByte) {
+    TShownDisplay d;
+    d.TypeItem = DisplayTypeItem(displayByte, int(displayTypes.size()));
+    const QString display = d.TypeItem >= 0 ? displayTypes[d.TypeItem] : QString();
+    if (display.isEmpty()) return d;
+    d.ShowOptions = settings.DisplayShowOptions(display);
+    d.DisplayOptions = settings.DisplayOptions(display);
+    const int showCode = displayByte & 0x0F;
+    if (showCode <= 0 || showCode >= 15) return d;
+    for (int i = 0; i < d.ShowOptions.size(); ++i) {
+        const qint32 v = settings.ShowOptionValue(display, d.ShowOptions[i], QStringLiteral("00"));
+        if ((v & 0x0F) != showCode) continue;
+        d.ShowItem = i;
+        d.ShowValue = v;
+        break;
+    }
+    return d;
 }
 
 // ------------------------------------------------------------ glyphs and units

@@ -15,6 +15,9 @@
 #include <array>
 #include <optional>
 
+class TIniFile;
+class TSettingsFile;
+
 constexpr int LineCount = 8;
 constexpr int LineRecordLength = 20; // 16 hex digits and four flags
 constexpr int LineRecordDigits = 16;
@@ -147,6 +150,53 @@ bool IsWarningRecord(const QString& rec);
 int SorterNumber(quint8 mask);
 // AllowedDipModes after a matched function with the "dip switches" text d.
 QString AddDipModes(const QString& allowed, const QString& d);
+
+// Reads the 16 hex digits of each line record and the 36 of the common
+// parameters byte by byte, as the display reads them (ByteAt): the first
+// that is not hex raises EConvertError.
+void CheckImageDigits(const std::array<QString, LineCount>& records, const QString& common);
+
+// The matching pass over the eight line records against the line-function
+// catalog io.ini: for each line the first name of the search list (the list
+// of In 2/Out 7: the "OUTPUTS" names, then the "INPUTS" names behind
+// firstInputIndex) whose template matches the record or one of its
+// variants. The result is filled as the pass goes: first every record is
+// reset to its 16 digits and "NNNN" and the used-flags to "N", then line
+// by line. A catalog or record value that cannot be converted raises its
+// conversion error and leaves in the result what the pass had done by then.
+struct TLineFunctions {
+    // The first 16 digits of each record with the flags of its function
+    // ("NNNN" when none matched).
+    std::array<QString, LineCount> Records;
+    // The parameter digits with the used-flags of the matched functions and
+    // the sorter number of the sorter lines.
+    QString CommonParameters;
+    // The search list's item that matched each line, -1 for none, and that
+    // function's note.
+    std::array<int, LineCount> SearchItem{};
+    std::array<QString, LineCount> Notes;
+    quint8 DisplayDataMask = 0;
+    QString AllowedDipModes;
+};
+void MatchLineFunctions(const TIniFile& io, const QStringList& searchNames, int firstInputIndex,
+                        const std::array<QString, LineCount>& records,
+                        const QString& commonParameters, TLineFunctions& result);
+
+// What the display panel shows for the display type byte (parameter 13):
+// the display type item (DisplayTypeItem), the show options and the display
+// options byte ("dsp_opt") of that type's section, and the first show option
+// whose value carries the byte's show code (1 to 14; none for 0 and 15).
+// Every catalog value it takes is converted here, so an unusable one raises
+// its conversion error before anything shows.
+struct TShownDisplay {
+    int TypeItem = -1;
+    QStringList ShowOptions;
+    quint8 DisplayOptions = 0xFF;
+    int ShowItem = -1;
+    qint32 ShowValue = 0;
+};
+TShownDisplay ShownDisplay(const TSettingsFile& settings, const QStringList& displayTypes,
+                           int displayByte);
 
 // ------------------------------------------------------------ glyphs and units
 

@@ -29,6 +29,14 @@ int StepsOf(const TSpinEdit* e) {
     return TimeSteps(e->Value(), e->Increment());
 }
 
+// The item texts of a list, in order.
+QStringList ItemsOf(const QComboBox* list) {
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        items << list->itemText(i);
+    return items;
+}
+
 // The parameter rows of the control table with k in [lo, hi].
 template <class F> void ForParameters(int lo, int hi, F f) {
     for (const ParameterControl& p : ParameterControlTable)
@@ -203,25 +211,19 @@ void TMainFrm::ImageToScreen() {
 
     // 5. Display.
     QComboBox* types = ComboBox[67];
+    const TShownDisplay shown =
+        ShownDisplay(settings, ItemsOf(types), ParameterAt(common, ParamDisplayType));
     types->setCurrentIndex(types->count() > 0 ? 0 : -1);
-    const int displayByte = ParameterAt(common, ParamDisplayType);
-    types->setCurrentIndex(DisplayTypeItem(displayByte, types->count()));
-    LoadDisplayShowList();
+    types->setCurrentIndex(shown.TypeItem);
+    ShowDisplayList(shown.ShowOptions, shown.DisplayOptions);
     QComboBox* shows = ComboBox[68];
     shows->setCurrentIndex(-1);
-    const int showCode = displayByte & 0x0F;
-    if (showCode > 0 && showCode < 15) {
-        for (int i = 0; i < shows->count(); ++i) {
-            const int v = settings.ShowOptionValue(types->currentText(), shows->itemText(i), "00");
-            if ((v & 0x0F) == showCode) {
-                shows->setCurrentIndex(i);
-                const bool value = (v & 0x02) != 0;
-                for (QWidget* w : std::initializer_list<QWidget*>{ComboBox[93], spin(36),
-                                                                  label(157), label(158)})
-                    w->setVisible(value);
-                break;
-            }
-        }
+    if (shown.ShowItem >= 0) {
+        shows->setCurrentIndex(shown.ShowItem);
+        const bool value = (shown.ShowValue & 0x02) != 0;
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{ComboBox[93], spin(36), label(157), label(158)})
+            w->setVisible(value);
     }
     const int dispData = ParameterAt(common, ParamDispData);
     ComboBox[93]->setCurrentIndex(dispData >> 4);
@@ -368,15 +370,40 @@ void TMainFrm::ImageToScreen() {
     ShowSorterLines();
 }
 
+void TMainFrm::CheckShownImage(const std::array<QString, 8>& lineRecords,
+                               const QString& commonParameters) {
+    // The records as their holders keep them: in upper case.
+    std::array<QString, LineCount> records;
+    for (size_t l = 0; l < records.size(); ++l)
+        records[l] = lineRecords[l].toUpper();
+    CheckImageDigits(records, commonParameters);
+    TimeBaseFactorValue();
+    TLineFunctions f;
+    MatchLineFunctions(TIniFile(LineFunctionCatalogPath()), ItemsOf(ComboBox[106]), FirstInputIndex,
+                       records, commonParameters, f);
+    ShownDisplay(TSettingsFile(SettingsPath), ItemsOf(ComboBox[67]),
+                 ParameterAt(f.CommonParameters, ParamDisplayType));
+}
+
 void TMainFrm::LoadDisplayShowList() {
     const TSettingsFile settings(SettingsPath);
     QComboBox* types = ComboBox[67];
     const QString display = types->currentIndex() >= 0 ? types->currentText() : QString();
+    if (display.isEmpty()) {
+        ShowDisplayList({}, 0xFF);
+        return;
+    }
+    const QStringList options = settings.DisplayShowOptions(display);
+    ShowDisplayList(options, settings.DisplayOptions(display));
+}
+
+void TMainFrm::ShowDisplayList(const QStringList& showOptions, quint8 displayOptions) {
+    QComboBox* types = ComboBox[67];
     QComboBox* shows = ComboBox[68];
     shows->clear();
-    if (!display.isEmpty()) shows->addItems(settings.DisplayShowOptions(display));
+    shows->addItems(showOptions);
     shows->setCurrentIndex(-1);
-    SpinEdit[16]->SetValue(display.isEmpty() ? 0xFF : settings.DisplayOptions(display));
+    SpinEdit[16]->SetValue(displayOptions);
     const bool show = types->currentIndex() > 0;
     Label[106]->setVisible(show);
     shows->setVisible(show);
@@ -395,66 +422,47 @@ int TMainFrm::WarningIndex(const QString& byteText) {
 
 // ------------------------------------------------------------ line functions
 
+namespace {
+
+// The matched line functions on the page: records, used-flags and sorter
+// number, function lists, notes, display data and DIP switch modes.
+void ShowLineFunctions(TMainFrm* m, const TLineFunctions& f) {
+    m->SetCommonParametersText(f.CommonParameters);
+    for (int line = 1; line <= LineCount; ++line) {
+        const size_t l = size_t(line - 1);
+        const LineControls& c = LineControlTable[l];
+        m->SetLineRecord(line, f.Records[l]);
+        QComboBox* list = m->ComboBox[size_t(c.functionList)];
+        const int item = f.SearchItem[l];
+        const int index = item < 0 ? -1 : line == 8 ? item - m->FirstInputIndex : item;
+        list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
+        if (item >= 0) m->Label[size_t(c.note)]->setText(f.Notes[l]);
+    }
+    m->DisplayDataMask = f.DisplayDataMask;
+    m->AllowedDipModes = f.AllowedDipModes;
+}
+
+} // namespace
+
 void TMainFrm::ApplyLineFunctions() {
-    const TIniFile io(ProgramDir + QDir::separator() + QStringLiteral("io.ini"));
-
-    // Reset.
-    QString common =
-        Chars(CommonParametersText(), 1, ParameterDigits) + QString(18, QLatin1Char('N'));
-    SetCommonParametersText(common);
-    for (int line = 1; line <= LineCount; ++line) {
-        SetLineRecord(line, Chars(LineRecord(line), 1, LineRecordDigits) + QStringLiteral("NNNN"));
-        ComboBox[size_t(LineControlTable[size_t(line - 1)].functionList)]->setCurrentIndex(-1);
+    std::array<QString, LineCount> records;
+    for (int line = 1; line <= LineCount; ++line)
+        records[size_t(line - 1)] = LineRecord(line);
+    // What the pass has done stands also when it stops at a value that
+    // cannot be converted.
+    TLineFunctions f;
+    try {
+        MatchLineFunctions(TIniFile(LineFunctionCatalogPath()), ItemsOf(ComboBox[106]),
+                           FirstInputIndex, records, CommonParametersText(), f);
+    } catch (...) {
+        ShowLineFunctions(this, f);
+        throw;
     }
-    DisplayDataMask = 0;
-    AllowedDipModes.clear();
-    quint8 sorterMask = 0;
+    ShowLineFunctions(this, f);
+}
 
-    const QComboBox* searchList = ComboBox[106];
-    for (int line = 1; line <= LineCount; ++line) {
-        const LineControls& c = LineControlTable[size_t(line - 1)];
-        const QString rec = LineRecord(line);
-        const std::array<QString, 4> variants = RecordVariants(rec);
-        for (int i = 0; i < searchList->count(); ++i) {
-            const QString section =
-                i > FirstInputIndex ? QStringLiteral("INPUTS") : QStringLiteral("OUTPUTS");
-            const QString name = searchList->itemText(i);
-            const QString templ = io.ReadString(section, name, MissingTemplate);
-            if (!TemplateMatches(templ, variants)) continue;
-
-            Label[size_t(c.note)]->setText(io.ReadString(name, QStringLiteral("Note"), QString()));
-            SetLineRecord(line,
-                          Chars(LineRecord(line), 1, LineRecordDigits) + Chars(templ, 17, 20));
-            const int index = line == 8 ? i - FirstInputIndex : i;
-            QComboBox* list = ComboBox[size_t(c.functionList)];
-            list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
-            for (int k = 0; k < ParameterCount; ++k) {
-                if (k == ParamTimeoutWarning) continue;
-                const QString v = io.ReadString(
-                    name, QString::fromLatin1(TSettingsFile::ParameterKeys[size_t(k)]),
-                    QStringLiteral("FFN"));
-                if (Chars(v, 3, 3) == QLatin1String("Y"))
-                    common = ReplaceAt(common, ParameterDigits + 1 + k, QStringLiteral("Y"));
-            }
-            SetCommonParametersText(common);
-            DisplayDataMask = quint8(
-                (DisplayDataMask | SettingsHex(io.ReadString(name, QStringLiteral("display mask"),
-                                                             QStringLiteral("00")))) &
-                0x0F);
-            AllowedDipModes = AddDipModes(
-                AllowedDipModes, io.ReadString(name, QStringLiteral("dip switches"), QString()));
-            break;
-        }
-        if (IsWarningRecord(rec) && Chars(rec, 5, 6) == QLatin1String("BF")) {
-            common =
-                ReplaceAt(common, ParameterDigits + 1 + ParamTimeoutWarning, QStringLiteral("Y"));
-            SetCommonParametersText(common);
-        }
-        if (IsSorterRecord(rec)) sorterMask |= quint8(ByteAt(rec, 5));
-    }
-
-    common = ReplaceAt(common, 2 * ParamSorterNum + 1, Hex2(SorterNumber(sorterMask)));
-    SetCommonParametersText(common);
+QString TMainFrm::LineFunctionCatalogPath() const {
+    return ProgramDir + QDir::separator() + QStringLiteral("io.ini");
 }
 
 void TMainFrm::ShowSorterLines() {

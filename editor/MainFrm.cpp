@@ -430,7 +430,7 @@ void TMainFrm::StartupWarnings() {
 }
 
 void TMainFrm::StartupLineFunctions() {
-    const TIniFile io(ProgramDir + QDir::separator() + QStringLiteral("io.ini"));
+    const TIniFile io(LineFunctionCatalogPath());
     const QStringList outputs = io.ReadSection(QStringLiteral("OUTPUTS"));
     const QStringList inputs = io.ReadSection(QStringLiteral("INPUTS"));
     for (int i = 100; i <= 106; ++i)

@@ -17,6 +17,7 @@
 #include "exchange/TemplateFill.core.h"
 #include "link/ccTfrm.h"
 #include "platform/Errors.core.h"
+#include "platform/IniFile.core.h"
 #include "widgets/ResourceLocalizer.core.h"
 
 namespace {
@@ -164,6 +165,24 @@ TDocumentValues ReadDocumentValues(const QString& commonParameters) {
 
 void TMainFrm::xml_2_screen() {
     const TDocumentValues v = ReadDocumentValues(Edit10->text());
+
+    // The settings file and the line-function catalog are read now and stay
+    // as read until the values are applied, and every value of theirs and of
+    // the image that the apply converts is converted first: a file is taken
+    // whole or refused whole, also when a catalog value cannot be taken.
+    const bool configuration = v.Sections & SectionConfiguration;
+    QStringList catalogs;
+    if (configuration || v.Statistics) catalogs << SettingsPath;
+    if (configuration) catalogs << LineFunctionCatalogPath();
+    const TIniHeldReadings held(catalogs);
+    if (configuration) {
+        std::array<QString, 8> records;
+        for (int line = 1; line <= 8; ++line)
+            records[size_t(line - 1)] = LineRecord(line);
+        for (const auto& [line, record] : v.LineRecords)
+            records[size_t(line - 1)] = record;
+        CheckShownImage(records, v.CommonParameters);
+    }
 
     for (const auto& [n, record] : v.Channels)
         StringToChannel(n, record);

@@ -274,13 +274,15 @@ Stamp stampOf(const QString& fileName) {
 struct ReadCache {
     int depth = 0;
     QHash<QString, std::pair<Stamp, std::shared_ptr<const Document>>> files;
+    QHash<QString, int> held; // files whose reading stands (TIniHeldReadings)
 };
 thread_local ReadCache cache;
 
 std::shared_ptr<const Document> reading(const QString& fileName) {
     if (cache.depth == 0) return std::make_shared<const Document>(fileName);
-    const Stamp st = stampOf(fileName);
     auto it = cache.files.constFind(fileName);
+    if (it != cache.files.constEnd() && cache.held.contains(fileName)) return it->second;
+    const Stamp st = stampOf(fileName);
     if (it != cache.files.constEnd() && it->first == st) return it->second;
     auto doc = std::make_shared<const Document>(fileName);
     cache.files.insert(fileName, {st, doc});
@@ -460,6 +462,20 @@ TIniReadScope::~TIniReadScope() {
 
 int TIniReadScope::ParseCount() {
     return Document::parseCount.load();
+}
+
+TIniHeldReadings::TIniHeldReadings(const QStringList& fileNames) {
+    // Every file is read before any is held, so a file error leaves none held.
+    for (const QString& name : fileNames)
+        reading(name);
+    for (const QString& name : fileNames)
+        ++cache.held[name];
+    m_fileNames = fileNames;
+}
+
+TIniHeldReadings::~TIniHeldReadings() {
+    for (const QString& name : m_fileNames)
+        if (--cache.held[name] <= 0) cache.held.remove(name);
 }
 
 void TIniFile::EraseSection(const QString& section) {

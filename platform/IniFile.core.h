@@ -41,6 +41,25 @@ public:
     static int ParseCount();
 };
 
+// The readings of some settings files held for one step of an action that
+// must see each file as the step found it: the files are read when the
+// object is made (the file error of one that cannot be read is raised then,
+// before the step changes anything), and while it lives every lookup on them
+// is answered from that reading, whatever happens to the files on disk
+// meanwhile. After a write through TIniFile the next lookup reads the file
+// anew, and that reading is held from then on.
+class TIniHeldReadings {
+public:
+    explicit TIniHeldReadings(const QStringList& fileNames);
+    ~TIniHeldReadings();
+    TIniHeldReadings(const TIniHeldReadings&) = delete;
+    TIniHeldReadings& operator=(const TIniHeldReadings&) = delete;
+
+private:
+    TIniReadScope m_scope;
+    QStringList m_fileNames;
+};
+
 // A file that exists but is no regular file (a FIFO, a device) is refused:
 // every read and write raises EFileError naming it (RefuseIrregularFile).
 class TIniFile {

@@ -5,18 +5,24 @@
 // never a crash or a hang, leaves the configuration as it was, and leaves no
 // existing file changed or half-written. An opened file with a value that
 // cannot be taken is refused whole, with that value's error.
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QToolButton>
+#include <sys/stat.h>
 
 #include "BadFileKinds.h"
 #include "FaultFixture.h"
 #include "platform/Guarded.core.h"
+#include "platform/IniFile.core.h"
+#include "platform/SpinEdit.h"
 #include "tests/checks/ChecksFixture.h"
 #include "tests/exchange/ExchangeFixture.h"
+#include "tests/support/UserInput.h"
 #include "tools/DwnlFrm.h"
 #include "tools/FtFrm.h"
 #include "widgets/umEdit.h"
@@ -185,7 +191,8 @@ void PrintTo(const TUnusableValue& c, std::ostream* os) {
     *os << c.name;
 }
 
-class OpenedValues : public OperationFiles, public ::testing::WithParamInterface<TUnusableValue> {
+// File Open over channel rows that differ from every record of the file.
+class OpenedConfiguration : public OperationFiles {
 protected:
     void SetUp() override {
         OperationFiles::SetUp();
@@ -196,6 +203,9 @@ protected:
         rows = ChannelRows();
     }
 };
+
+class OpenedValues : public OpenedConfiguration,
+                     public ::testing::WithParamInterface<TUnusableValue> {};
 
 TEST_P(OpenedValues, FileIsRefusedWhole) {
     const TUnusableValue& c = GetParam();
@@ -243,6 +253,225 @@ INSTANTIATE_TEST_SUITE_P(Files, OpenedValues, ::testing::ValuesIn(UnusableValues
                          [](const ::testing::TestParamInfo<TUnusableValue>& info) {
                              return std::string(info.param.name);
                          });
+
+// Everything the main window shows, to compare before and after an
+// operation: for each named control of the window its visibility, enabled
+// state and content (texts, list items and choice, check state, glyph, spin
+// edit value and limits), then the image texts and the program-wide state
+// that the configuration sets.
+QStringList WindowSnapshot() {
+    QStringList shot;
+    for (QWidget* w : MainFrm->findChildren<QWidget*>()) {
+        if (w->objectName().isEmpty() || w->window() != MainFrm) continue;
+        QString line = w->objectName() + (w->isHidden() ? QStringLiteral(" hidden") : QString()) +
+                       (w->isEnabled() ? QString() : QStringLiteral(" disabled"));
+        if (auto* e = qobject_cast<QLineEdit*>(w)) line += QStringLiteral(" text=") + e->text();
+        if (auto* l = qobject_cast<QLabel*>(w)) line += QStringLiteral(" text=") + l->text();
+        if (auto* c = qobject_cast<QComboBox*>(w)) {
+            QStringList items;
+            for (int i = 0; i < c->count(); ++i)
+                items << c->itemText(i);
+            line +=
+                QStringLiteral(" items=%1 index=%2").arg(items.join('|')).arg(c->currentIndex());
+        }
+        if (auto* b = qobject_cast<QAbstractButton*>(w))
+            line += QStringLiteral(" checked=%1 glyph=%2")
+                        .arg(b->isChecked())
+                        .arg(b->property("glyph").toString());
+        if (auto* sp = qobject_cast<TSpinEdit*>(w))
+            line += QStringLiteral(" value=%1 limits=%2..%3 step=%4")
+                        .arg(sp->Value())
+                        .arg(sp->MinValue())
+                        .arg(sp->MaxValue())
+                        .arg(sp->Increment());
+        shot << line;
+    }
+    for (const QByteArray& row : ChannelRows())
+        shot << QStringLiteral("channel ") + QString::fromLatin1(row.toHex());
+    shot << ImageTexts();
+    shot << QStringLiteral("SectionsMask=%1 DisplayDataMask=%2 AllowedDipModes=%3 DipSwitchMode=%4")
+                .arg(MainFrm->SectionsMask)
+                .arg(MainFrm->DisplayDataMask)
+                .arg(MainFrm->AllowedDipModes)
+                .arg(MainFrm->DipSwitchMode);
+    return shot;
+}
+
+// The first difference of two snapshots, for the failure message.
+std::string FirstDifference(const QStringList& before, const QStringList& after) {
+    for (qsizetype i = 0; i < std::min(before.size(), after.size()); ++i)
+        if (before[i] != after[i])
+            return (before[i] + QStringLiteral("  ->  ") + after[i]).toStdString();
+    return before.size() == after.size() ? std::string() : "the number of controls differs";
+}
+
+// A configuration of the "Credit pulses with display" preset, country codes
+// I, T, Mode 1 in the factory area and statistics of its own, in items that
+// all differ from what the fixture's screen shows; without the items of
+// 0x0700 to 0x07E9 when only channels and statistics are wanted.
+QByteArray CatalogCaseFile(bool channelsAndStatisticsOnly) {
+    QMap<QByteArray, QByteArray> texts;
+    const char* const lines[8] = {"02010000FFFF1414", "0000FF00FFFF0A0A", "070610FFFFFF0100",
+                                  "01030100FFFF1400", "01030200FFFF1400", "060005FFFFFF1414",
+                                  "810101FFFFFF01FF", "800001FFFFFF01FF"};
+    for (int k = 0; k < 8; ++k)
+        texts[MapAddressText(quint16(0x0700 + 8 * k))] = lines[k];
+    const QByteArray params = "010A0114031E00050001010100011000000002";
+    for (int k = 0; k < 18; ++k)
+        texts[MapAddressText(quint16(0x07A0 + k))] = params.mid(2 * k, 2);
+    texts["0x07B2"] = "49542E2E2E2E2E2E";
+    texts["0x0747"] = "05";
+    for (int k = 0; k < 20; ++k) {
+        texts[MapAddressText(quint16(0x07EA + k))] = "01";
+        texts[MapAddressText(quint16(0x0800 + 3 * k))] =
+            QByteArray::number(100 + k).rightJustified(6, '0');
+    }
+    QByteArray file;
+    const QRegularExpression address(QStringLiteral("address=\"0x([0-9A-F]{4})\""));
+    for (const QByteArray& line : WholeFile(texts).split('\n')) {
+        const auto m = address.match(QString::fromLatin1(line));
+        const int at = m.hasMatch() ? m.captured(1).toInt(nullptr, 16) : 0;
+        if (channelsAndStatisticsOnly && at >= 0x0700 && at < 0x07EA) continue;
+        file += line + '\n';
+    }
+    return file;
+}
+
+// A catalog of the program's folder with one value that cannot be taken, or
+// in the form of a named pipe, met only while the opened configuration is
+// applied: by the display (ImageToScreen), by the line-function matching
+// that the preset recognition runs (IdentifyPreset), by the country lists
+// (RefreshCountryCodes) or by the statistics page (ShowStatistics).
+struct TUnusableCatalog {
+    const char* name;
+    const char* file;    // "qv36.ini" or "io.ini"
+    const char* section; // nullptr: the file is a named pipe
+    const char* key;
+    const char* value;
+    const char* error; // the box; empty: the file error naming the catalog
+    bool channelsAndStatisticsOnly;
+};
+
+void PrintTo(const TUnusableCatalog& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OpenedCatalogs : public OpenedConfiguration,
+                       public ::testing::WithParamInterface<TUnusableCatalog> {
+protected:
+    // The file as a named pipe that nobody writes.
+    static bool MakePipe(const QString& path) {
+        QFile::remove(path);
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    }
+};
+
+// The opened file is refused whole: the error of the catalog value is
+// shown, and every control of the window, the image and the program's
+// state are as they were before the click on File Open.
+TEST_P(OpenedCatalogs, FileIsRefusedWhole) {
+    const TUnusableCatalog& c = GetParam();
+    const QString chosen = Path(QStringLiteral("catalogs.xml"));
+    WriteAll(chosen, CatalogCaseFile(c.channelsAndStatisticsOnly));
+    const QString catalog = Path(QString::fromLatin1(c.file));
+    if (c.section) {
+        TIniFile(catalog).WriteString(QString::fromLatin1(c.section), QString::fromLatin1(c.key),
+                                      QString::fromLatin1(c.value));
+    } else {
+        ASSERT_TRUE(MakePipe(catalog));
+    }
+    const QStringList before = WindowSnapshot();
+
+    answers.Then(ChooseFile(chosen));
+    answers.Then(ChooserOk());
+    ::Click(static_cast<QWidget*>(m->SpeedButton3));
+
+    const QString error = *c.error ? QString::fromLatin1(c.error)
+                                   : QStringLiteral("File access denied: \"%1\"").arg(catalog);
+    EXPECT_EQ(MessageScript::Shown(), QStringList{error});
+    EXPECT_TRUE(ProgramIdle());
+    EXPECT_EQ(FirstDifference(before, WindowSnapshot()), "");
+    QFile::remove(catalog);
+}
+
+const TUnusableCatalog UnusableCatalogs[] = {
+    // The display of the file's display type, LED 4 digits with show code 1.
+    {"DisplayOptionsNotHex", "qv36.ini", "LED 4 digits", "dsp_opt", "ZZ",
+     "'$ZZ' is not a valid integer value", false},
+    {"ShowOptionNotHex", "qv36.ini", "LED 4 digits", "Not programmed", "G0",
+     "'$G0' is not a valid integer value", false},
+    // The matching of line 1, a credit pulse.
+    {"DisplayMaskNotHex", "io.ini", "Credit pulse", "display mask", "XY",
+     "'$XY' is not a valid integer value", false},
+    {"LineFunctionsNotAFile", "io.ini", nullptr, nullptr, nullptr, "", false},
+    // The country lists are the first to read the settings file.
+    {"SettingsNotAFile", "qv36.ini", nullptr, nullptr, nullptr, "", false},
+    // Without configuration items the statistics page is.
+    {"SettingsNotAFileForStatistics", "qv36.ini", nullptr, nullptr, nullptr, "", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, OpenedCatalogs, ::testing::ValuesIn(UnusableCatalogs),
+                         [](const ::testing::TestParamInfo<TUnusableCatalog>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// An image that the display cannot show once the file's values are in it
+// (parameters that no preset gave, so the file's parameters find no place)
+// refuses the file whole as well, with the error of the first digits missing.
+TEST_F(OpenedConfiguration, ImageTheDisplayCannotShowRefusesTheFile) {
+    const QString chosen = Path(QStringLiteral("catalogs.xml"));
+    WriteAll(chosen, CatalogCaseFile(false));
+    m->Edit10->clear();
+    const QStringList before = WindowSnapshot();
+    answers.Then(ChooseFile(chosen));
+    answers.Then(ChooserOk());
+    ::Click(static_cast<QWidget*>(m->SpeedButton3));
+
+    EXPECT_EQ(MessageScript::Shown(), QStringList{"'$' is not a valid integer value"});
+    EXPECT_TRUE(ProgramIdle());
+    EXPECT_EQ(FirstDifference(before, WindowSnapshot()), "");
+}
+
+// Upload shows what it read through the same apply: a catalog value that
+// cannot be taken leaves the screen and the image as they were.
+TEST_F(OpenedConfiguration, UploadWithAnUnusableCatalogValueChangesNothing) {
+    // Output 1 of the example configuration is a channel pulse.
+    TIniFile(Path(QStringLiteral("io.ini")))
+        .WriteString(QStringLiteral("Channel pulse"), QStringLiteral("display mask"),
+                     QStringLiteral("XY"));
+    answers.Then(ChooserOk());
+    ::Click(static_cast<QWidget*>(m->SpeedButton10));
+
+    EXPECT_EQ(MessageScript::Shown(), QStringList{"'$XY' is not a valid integer value"});
+    EXPECT_TRUE(ProgramIdle());
+    ExpectConfigurationKept();
+}
+
+// The same file with the catalogs as they are is taken whole: what the
+// refusals above keep would have changed.
+TEST_F(OpenedConfiguration, CatalogCaseFileIsTakenWithSoundCatalogs) {
+    // Channels and statistics first, then the configuration as well.
+    for (const bool part : {true, false}) {
+        SCOPED_TRACE(part);
+        const QString chosen = Path(QStringLiteral("catalogs.xml"));
+        WriteAll(chosen, CatalogCaseFile(part));
+        const QStringList before = WindowSnapshot();
+        answers.Then(ChooseFile(chosen));
+        answers.Then(ChooserOk());
+        ::Click(static_cast<QWidget*>(m->SpeedButton3));
+        EXPECT_EQ(MessageScript::Shown(), QStringList{});
+        EXPECT_NE(ChannelRows(), rows);
+        EXPECT_NE(m->Edit[13]->text(), image[11]); // the statistic counters
+        if (!part) {
+            EXPECT_EQ(m->Edit[2]->text(), QStringLiteral("02010000FFFF1414YYNN"));
+            EXPECT_EQ(m->CountryCodes, QStringLiteral("IT......"));
+            EXPECT_EQ(m->ComboBox[67]->currentIndex(), 1); // LED 4 digits
+            EXPECT_EQ(m->ComboBox[68]->currentIndex(), 1); // Credit
+        }
+        EXPECT_NE(FirstDifference(before, WindowSnapshot()), "");
+        MessageScript::Clear();
+    }
+}
 
 // A counter item one digit short is read as the page reads its holder: the
 // twenty texts joined, six digits a slot, the last slot with the five it

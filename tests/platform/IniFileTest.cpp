@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 
 #include "platform/Errors.core.h"
 #include "platform/IniFile.core.h"
@@ -308,6 +309,36 @@ TEST_F(IniFileTest, FileChangedOnDiskIsReadAnew) {
         QFile::remove(path());
         EXPECT_EQ(ini.ReadString("S", "k", "gone"), "gone");
     }
+}
+
+// A held reading stands while it is held, whatever happens to the file on
+// disk; a write through TIniFile reads anew and holds that reading; once
+// the hold ends the file is read anew. A file that cannot be read raises its
+// error when the hold is taken, and nothing stays held.
+TEST_F(IniFileTest, HeldReadingStandsUntilTheHoldEnds) {
+    write("[S]\r\nk=1\r\n");
+    TIniFile ini(path());
+    const TIniReadScope action;
+    {
+        const TIniHeldReadings held({path()});
+        write("[S]\r\nk=2\r\n");
+        EXPECT_EQ(ini.ReadString("S", "k", ""), "1");
+        QFile::remove(path());
+        EXPECT_EQ(ini.ReadString("S", "k", "gone"), "1");
+        write("[S]\r\nk=3\r\n");
+        ini.WriteString("S", "j", "4");
+        EXPECT_EQ(ini.ReadString("S", "k", ""), "3");
+        write("[S]\r\nk=5\r\n");
+        EXPECT_EQ(ini.ReadString("S", "k", ""), "3");
+        EXPECT_EQ(ini.ReadString("S", "j", ""), "4");
+    }
+    EXPECT_EQ(ini.ReadString("S", "k", ""), "5");
+
+    const QString pipe = dir.filePath(QStringLiteral("pipe.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_THROW(TIniHeldReadings({path(), pipe}), EFileError);
+    write("[S]\r\nk=6\r\n");
+    EXPECT_EQ(ini.ReadString("S", "k", ""), "6"); // not held by the refused hold
 }
 
 // A write that fails half-way (a full disk) leaves the file as it was.
