@@ -82,7 +82,8 @@ TEST_F(DumpconvSession, ConvertsAChosenDumpAndKeepsItWhenTheNextCannotBeRead) {
     ASSERT_TRUE(WaitFor([&] { return ReadAll(xml) == expected; }, kGenerousWaitMs))
         << "written:\n"
         << ReadAll(xml).toStdString();
-    EXPECT_TRUE(WaitFor([&] { return StatusShown(QStringLiteral("dumpconv-finished")); }, kGenerousWaitMs))
+    EXPECT_TRUE(
+        WaitFor([&] { return StatusShown(QStringLiteral("dumpconv-finished")); }, kGenerousWaitMs))
         << "the status line does not show the end of the run";
     Step(QStringLiteral("dumpconv-converted"));
     if (!QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty()) {

@@ -50,9 +50,8 @@ protected:
 
     // Starts selector-sim with the options and returns its pseudo-terminal.
     QString StartSim(const QStringList& options) {
-        return StartSelectorSim(sim,
-                                QStringList{QStringLiteral("--frame-log"), FrameLog()} + options,
-                                kGenerousWaitMs);
+        return StartSelectorSim(
+            sim, QStringList{QStringLiteral("--frame-log"), FrameLog()} + options, kGenerousWaitMs);
     }
 
     void StartProgram() {

@@ -38,9 +38,8 @@ TEST_F(ToolsSession, CoinProgrammingTeachesOneChannelFromSampleCoins) {
     const QString coins = ClickForWindow(main, ToolButton(Tool::CoinsProg), kCoinsTitle);
     ASSERT_FALSE(coins.isEmpty()) << "the coin programming window did not open";
     // The launcher read all sixteen channels first; the window inhibits coins.
-    ASSERT_TRUE(
-        WaitFor([&] { return !FramesWithHeader(Frames().mid(opened), "226").isEmpty(); },
-                kGenerousWaitMs))
+    ASSERT_TRUE(WaitFor([&] { return !FramesWithHeader(Frames().mid(opened), "226").isEmpty(); },
+                        kGenerousWaitMs))
         << "the window did not poll the coin counter";
     EXPECT_EQ(FramesWithHeader(Frames().mid(opened), "228").value(0).mid(8, 2),
               QStringLiteral("00"));
@@ -65,9 +64,8 @@ TEST_F(ToolsSession, CoinProgrammingTeachesOneChannelFromSampleCoins) {
     for (int i = 0; i < samples.size(); ++i) {
         const qsizetype before = FramesWithHeader(Frames(), "255/5").size();
         SimSays(QStringLiteral("coin 0 ") + samples[i]);
-        ASSERT_TRUE(
-            WaitFor([&] { return FramesWithHeader(Frames(), "255/5").size() > before; },
-                    kGenerousWaitMs))
+        ASSERT_TRUE(WaitFor([&] { return FramesWithHeader(Frames(), "255/5").size() > before; },
+                            kGenerousWaitMs))
             << "sample " << i + 1 << " was not fetched";
         QThread::msleep(600);
         const QImage shown = Picture(coins, QStringLiteral("coins-sample-%1").arg(i + 1));
@@ -92,9 +90,8 @@ TEST_F(ToolsSession, CoinProgrammingTeachesOneChannelFromSampleCoins) {
     ASSERT_TRUE(ClickUntil(coins, kSaveChannel, boxShown)) << "Save channel asked nothing";
     Answer();
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(
-        WaitFor([&] { return FramesWithHeader(Frames(), "255/3").size() > writesBefore; },
-                kGenerousWaitMs))
+    ASSERT_TRUE(WaitFor([&] { return FramesWithHeader(Frames(), "255/3").size() > writesBefore; },
+                        kGenerousWaitMs))
         << "the channel was not written";
     QThread::msleep(800);
     Step(QStringLiteral("coins-saved"));
@@ -104,9 +101,8 @@ TEST_F(ToolsSession, CoinProgrammingTeachesOneChannelFromSampleCoins) {
     Answer();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(user->WaitGone(kCoinsTitle)) << "the coin programming window stayed open";
-    ASSERT_TRUE(
-        WaitFor([&] { return !FramesWithHeader(Frames().mid(opened), "1").isEmpty(); },
-                kGenerousWaitMs))
+    ASSERT_TRUE(WaitFor([&] { return !FramesWithHeader(Frames().mid(opened), "1").isEmpty(); },
+                        kGenerousWaitMs))
         << "no reset after the store";
     ASSERT_TRUE(WaitFor([&] { return StoredMemory().size() == SimMemorySize; }, kGenerousWaitMs));
     Step(QStringLiteral("coins-closed"));
@@ -230,9 +226,8 @@ TEST_F(ToolsSession, EraseWipesTheTickedChannelAndCounterThenStores) {
     Answer(); // "Operation finished"
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(user->WaitGone(kEraseTitle)) << "the erase window stayed open";
-    ASSERT_TRUE(
-        WaitFor([&] { return !FramesWithHeader(Frames().mid(before), "1").isEmpty(); },
-                kGenerousWaitMs))
+    ASSERT_TRUE(WaitFor([&] { return !FramesWithHeader(Frames().mid(before), "1").isEmpty(); },
+                        kGenerousWaitMs))
         << "no reset after the erase";
     Step(QStringLiteral("erase-done"));
 

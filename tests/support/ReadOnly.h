@@ -128,17 +128,16 @@ inline ::testing::AssertionResult RunCurrentTestAsUnprivilegedUser() {
     if (!copy.waitForFinished(2 * kGenerousWaitMs)) {
         copy.kill();
         copy.waitForFinished(5000);
-        return ::testing::AssertionFailure() << "the run as user " << kUnprivilegedId
-                                             << " did not end within " << 2 * kGenerousWaitMs
-                                             << " ms:\n"
-                                             << copy.readAll().toStdString();
+        return ::testing::AssertionFailure()
+               << "the run as user " << kUnprivilegedId << " did not end within "
+               << 2 * kGenerousWaitMs << " ms:\n"
+               << copy.readAll().toStdString();
     }
     const QByteArray out = copy.readAll();
     const bool passed = copy.exitStatus() == QProcess::NormalExit && copy.exitCode() == 0 &&
                         out.contains(QByteArray("[       OK ] ") + name.c_str());
     if (passed) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
-           << "the run as user " << kUnprivilegedId << " failed (exit " << copy.exitCode()
-           << "):\n"
+           << "the run as user " << kUnprivilegedId << " failed (exit " << copy.exitCode() << "):\n"
            << out.toStdString();
 }
