@@ -4,13 +4,14 @@
 # on a busy machine. The loops are ended by their process ids on every exit.
 #   QV_LOAD_LOOPS  number of busy loops (default: nproc)
 #   QV_TEST_JOBS   tests run side by side (default: nproc, as scripts/test.sh)
+#   QV_BUILD_JOBS  jobs of the build (default: nproc)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=${QV_TEST_JOBS:-$(nproc)}
 loops=${QV_LOAD_LOOPS:-$(nproc)}
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Debug
-cmake --build build -j"$(nproc)"
+cmake --build build -j"${QV_BUILD_JOBS:-$(nproc)}"
 
 pids=()
 stop_load() {
