@@ -390,6 +390,8 @@ TEST_F(FactoryTestWindow, CloseDuringACycleWaitsForItToReturn) {
         EXPECT_TRUE(f->isHidden());
         EXPECT_FALSE(f->TestRunning);
         EXPECT_FALSE(f->Timer84->isActive());
+        // Nothing follows: there is no event to wait for, so a stretch of
+        // time in which a request still on its way would arrive.
         const qsizetype frames = sim.Frames().size();
         QTest::qWait(100);
         EXPECT_EQ(sim.Frames().size(), frames);
