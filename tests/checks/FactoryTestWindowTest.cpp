@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "ChecksFixture.h"
+#include "support/ModalProbe.h"
 
 using namespace checks;
 
@@ -49,6 +50,7 @@ protected:
         f->ListBox1->clear();
         QObject::connect(&sim, &SimSelector::FrameReceived, &sim,
                          [this](const QByteArray& frame) { OnFrame(frame); });
+        clock.start();
     }
 
     void WriteProduction(const QByteArray& text) {
@@ -59,9 +61,18 @@ protected:
 
     // The simulated line and coins: a coin goes through at every wait for a
     // coin; the selector is taken away after the given number of frames
-    // with the given header.
+    // with the given header. A station that still runs after the generous
+    // bound is a failure: the selector is taken away and the station stopped,
+    // so that the cycle returns and the test ends with its expectations.
     void OnFrame(const QByteArray& frame) {
         const quint8 header = quint8(frame[3]);
+        if (!overdue && clock.elapsed() > kGenerousWaitMs) {
+            overdue = true;
+            ADD_FAILURE() << "the station's cycles still ran after " << kGenerousWaitMs
+                          << " ms; the panel says \"" << f->Label2->text().toStdString() << '"';
+            sim.InjectFault(SimFault::NoAnswer, true);
+            f->TestRunning = false;
+        }
         if (header == 226 && ++insertionReads > 1 && !coins.isEmpty())
             sim.InsertCoin(
                 0, QByteArray(reinterpret_cast<const char*>(coins.takeFirst().data()), CalParams));
@@ -81,13 +92,30 @@ protected:
     int removeAfter = 0;
     int removeCount = 0;
     std::function<void(const QByteArray&)> onFrame;
+    QElapsedTimer clock;
+    bool overdue = false;
 };
+
+// Ends the factory test window when a wait for it failed: the station stops
+// and the window closes, so that the launcher's exec returns.
+void EndStation(TFtFrm* f) {
+    f->TestRunning = false;
+    f->Timer84->stop();
+    f->done(QDialog::Rejected);
+}
 
 TEST_F(FactoryTestWindow, APassingSelectorGoesGreenWithItsCalibrationWritten) {
     coins = {Coin(0x66), Coin(0x64)};
     sim.SetProductCode("QV36-FT");
     removeAtHeader = 229; // taken away during the insertion check
     removeAfter = 3;
+    // A failing step never reaches the insertion check: once the verdict is
+    // shown and the station waits for the selector to go, it goes, and the
+    // expectations below say what failed.
+    onFrame = [&](const QByteArray& frame) {
+        if (quint8(frame[3]) == 254 && f->PanelColor() == TFtFrm::Failed)
+            sim.InjectFault(SimFault::NoAnswer, true);
+    };
     f->Timer84Timer();
     f->Timer84->stop();
     EXPECT_EQ(MessageScript::Shown(), QStringList());
@@ -333,6 +361,12 @@ TEST_F(FactoryTestWindow, CloseDuringACycleWaitsForItToReturn) {
         sim.SetAnalog(QByteArray::fromHex("05C202E10A0D0809057800")); // PH1 0D > 0C
         int clickedAt = -1;
         bool openAfterClose = false;
+        // A click that never came leaves the window open: it is ended after
+        // the generous bound, and the expectations say what is missing.
+        ModalProbe watchdog;
+        watchdog.end = [this] { EndStation(f); };
+        watchdog.Arm(
+            f, [] { return false; }, [] {}, "Close to be clicked during the cycle");
         onFrame = [&](const QByteArray& frame) {
             if (clickedAt >= 0 || quint8(frame[3]) != c.header) return;
             if (c.data >= 0 && (frame.size() < 6 || quint8(frame[4]) != c.data)) return;
@@ -356,6 +390,8 @@ TEST_F(FactoryTestWindow, CloseDuringACycleWaitsForItToReturn) {
         EXPECT_TRUE(f->isHidden());
         EXPECT_FALSE(f->TestRunning);
         EXPECT_FALSE(f->Timer84->isActive());
+        // Nothing follows: there is no event to wait for, so a stretch of
+        // time in which a request still on its way would arrive.
         const qsizetype frames = sim.Frames().size();
         QTest::qWait(100);
         EXPECT_EQ(sim.Frames().size(), frames);
@@ -375,11 +411,18 @@ TEST_F(FactoryTestWindow, TheLauncherAsksForFactoryAccess) {
     MessageScript::Clear();
     TPasswordDlg::ScriptAnswers({QStringLiteral("123456ABCDEF")});
     sim.InjectFault(SimFault::NoAnswer, true, 254); // no selector on the station
+    // Close is clicked once the window is shown and its station runs (its
+    // cycle timer started), whenever that is.
     bool opened = false;
-    QTimer::singleShot(300, f, [&] {
-        opened = f->isVisible() && f->TestRunning;
-        f->Button1Click();
-    });
+    ModalProbe probe;
+    probe.end = [this] { EndStation(f); };
+    probe.Arm(
+        f, [&] { return f->TestRunning && f->Timer84->isActive(); },
+        [&] {
+            opened = f->isVisible() && f->TestRunning;
+            QTest::mouseClick(f->Button1, Qt::LeftButton);
+        },
+        "the station to run");
     m->SpeedButton7Click();
     EXPECT_TRUE(opened);
     EXPECT_EQ(TPasswordDlg::ShownCount(), 1);

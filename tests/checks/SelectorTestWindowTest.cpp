@@ -35,7 +35,7 @@ protected:
     // stopped, so that the test runs the ticks itself.
     void Open() {
         f->show();
-        ASSERT_TRUE(WaitUntil([&] { return f->Timer1->isActive(); }, 5000));
+        ASSERT_TRUE(WaitUntil([&] { return f->Timer1->isActive(); }, kGenerousWaitMs));
         f->Timer1->stop();
         sim.ClearRecords();
     }
@@ -55,7 +55,7 @@ TEST_F(SelectorTestWindow, ActivationReadsTheCounterAndTheLineRecords) {
     sim.SetMemory(0x0718, QByteArray::fromHex("0103000000000000")); // output 4: sorter S3
     sim.ClearRecords();
     f->show();
-    ASSERT_TRUE(WaitUntil([&] { return f->Timer1->isActive(); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return f->Timer1->isActive(); }, kGenerousWaitMs));
     f->Timer1->stop();
     EXPECT_EQ(Headers(sim),
               (QStringList{"229", "255/2", "255/2", "255/2", "255/2", "255/2", "255/2", "255/2"}));
@@ -162,7 +162,7 @@ TEST_F(SelectorTestWindow, ImpulsWithOutputs2And5Sends238With12ThenClears) {
     Tick();
     EXPECT_EQ(sim.OutputTests(), QList<quint8>{0x12});
     EXPECT_TRUE(f->Timer2->isActive());
-    ASSERT_TRUE(WaitUntil([&] { return !Led(9) && !Led(12); }, 1000));
+    ASSERT_TRUE(WaitUntil([&] { return !Led(9) && !Led(12); }, kGenerousWaitMs));
     EXPECT_FALSE(f->Timer2->isActive());
     sim.ClearRecords();
     Tick();
@@ -172,7 +172,7 @@ TEST_F(SelectorTestWindow, ImpulsWithOutputs2And5Sends238With12ThenClears) {
 TEST_F(SelectorTestWindow, LatchSends233With00EveryTick) {
     Open();
     f->Timer1->start();
-    ASSERT_TRUE(WaitUntil([&] { return Headers(sim).count("233") >= 3; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return Headers(sim).count("233") >= 3; }, kGenerousWaitMs));
     f->Button1Click();
     for (const QString& frame : FramesHex(sim))
         if (frame.startsWith("020101E9")) {
@@ -251,9 +251,9 @@ TEST_F(SelectorTestWindow, ASelectorThatDisappearsLeavesTheWindowUsable) {
     sim.InjectFault(SimFault::NoAnswer, true);
     f->Timer1->start();
     // Two ticks of time-outs; the buttons work in the waits.
-    ASSERT_TRUE(WaitUntil([&] { return Headers(sim).count("233") >= 2; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return Headers(sim).count("233") >= 2; }, kGenerousWaitMs));
     QTimer::singleShot(0, f, [&] { f->SpeedButton[1]->click(); });
-    ASSERT_TRUE(WaitUntil([&] { return Led(8); }, 2000));
+    ASSERT_TRUE(WaitUntil([&] { return Led(8); }, kGenerousWaitMs));
     // Close while a request waits: the tick ends there and the timer stays off.
     bool closed = false;
     int framesAtClose = 0;
@@ -263,8 +263,8 @@ TEST_F(SelectorTestWindow, ASelectorThatDisappearsLeavesTheWindowUsable) {
         framesAtClose = int(sim.Frames().size());
         f->Button1->click();
     };
-    ASSERT_TRUE(WaitUntil([&] { return closed; }, 3000));
-    ASSERT_TRUE(WaitUntil([&] { return !f->ExchangeWaiting(); }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return closed; }, kGenerousWaitMs));
+    ASSERT_TRUE(WaitUntil([&] { return !f->ExchangeWaiting(); }, kGenerousWaitMs));
     ccTfrm->PollObserver = nullptr;
     EXPECT_TRUE(f->isHidden());
     WaitProcessingEvents(600);

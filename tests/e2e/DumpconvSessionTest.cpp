@@ -79,10 +79,11 @@ TEST_F(DumpconvSession, ConvertsAChosenDumpAndKeepsItWhenTheNextCannotBeRead) {
     // Open file(s): the dump is chosen, converted, and "Finished" shown.
     ChooseFile(main, kOpenFiles, dump, QStringLiteral("dumpconv-file-dialog"));
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(WaitFor([&] { return ReadAll(xml) == expected; }, 20000))
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(xml) == expected; }, kGenerousWaitMs))
         << "written:\n"
         << ReadAll(xml).toStdString();
-    EXPECT_TRUE(WaitFor([&] { return StatusShown(QStringLiteral("dumpconv-finished")); }, 10000))
+    EXPECT_TRUE(
+        WaitFor([&] { return StatusShown(QStringLiteral("dumpconv-finished")); }, kGenerousWaitMs))
         << "the status line does not show the end of the run";
     Step(QStringLiteral("dumpconv-converted"));
     if (!QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty()) {
@@ -98,19 +99,19 @@ TEST_F(DumpconvSession, ConvertsAChosenDumpAndKeepsItWhenTheNextCannotBeRead) {
         ASSERT_TRUE(QFile::setPermissions(dump, QFileDevice::WriteOwner));
         ChooseFile(main, kOpenFiles, dump, QStringLiteral("dumpconv-file-dialog-2"));
         ASSERT_FALSE(HasFatalFailure());
-        const QString box = user->WaitWindow(kConverterBox, 20000);
+        const QString box = user->WaitWindow(kConverterBox);
         ASSERT_FALSE(box.isEmpty()) << "no error was shown; windows: " << Titles();
         Step(QStringLiteral("dumpconv-unreadable"));
         EXPECT_FALSE(StatusShown(QStringLiteral("dumpconv-unreadable-window")));
         user->Key(box, {QStringLiteral("Return")});
-        ASSERT_TRUE(user->WaitGone(kConverterBox, 10000));
+        ASSERT_TRUE(user->WaitGone(kConverterBox));
         EXPECT_EQ(ReadAll(xml), expected);
         QFile::setPermissions(dump, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 
     // Exit ends the program normally.
     ClickAt(main, kExit);
-    ASSERT_TRUE(program.waitForFinished(15000)) << "Exit did not end the converter";
+    ASSERT_TRUE(program.waitForFinished(kGenerousWaitMs)) << "Exit did not end the converter";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
     if (!unreadableWorks)

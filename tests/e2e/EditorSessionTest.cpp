@@ -68,6 +68,9 @@ QByteArray ReadAll(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Titles of the file dialogs.
+const QString kFileDialogTitle = QStringLiteral("^(Save As|Save File|Open|Open File)$");
+
 class EditorSession : public ProgramTest {
 protected:
     // The selector with its memory, the program, and the found box answered.
@@ -80,10 +83,20 @@ protected:
                   StoredPath()});
         StartProgram();
         Answer();
-        ASSERT_TRUE(WaitFor([&] { return Frames().size() >= 11; }, 30000));
+        ASSERT_TRUE(WaitFor([&] { return Frames().size() >= 11; }, kGenerousWaitMs))
+            << "the Search at start-up did not finish";
     }
 
-    void Press(Tool tool) { user->Click(main, ToolButton(tool).x(), ToolButton(tool).y()); }
+    // Presses the tool-bar button until the window with the title opens.
+    void Press(Tool tool, const QString& title) {
+        ASSERT_FALSE(ClickForWindow(main, ToolButton(tool), title).isEmpty())
+            << "no window \"" << title.toStdString() << "\" came";
+    }
+    static QString Exactly(const QString& caption) {
+        return QLatin1Char('^') + QRegularExpression::escape(caption) + QLatin1Char('$');
+    }
+    // The clicks that follow wait in the display's queue behind this one;
+    // the pause only lets the pictures taken show the page.
     void Show(Page page) {
         user->Click(main, PageTab(page).x(), PageTab(page).y());
         QThread::msleep(300);
@@ -95,8 +108,7 @@ protected:
     // chooser has no default button: Return takes nothing).
     void AcceptChooser(const QString& caption, const QString& shot,
                        const QList<QPoint>& clicks = {}) {
-        const QString chooser = user->WaitWindow(
-            QLatin1Char('^') + QRegularExpression::escape(caption) + QLatin1Char('$'));
+        const QString chooser = user->WaitWindow(Exactly(caption));
         ASSERT_FALSE(chooser.isEmpty()) << "no chooser \"" << caption.toStdString() << "\"";
         for (const QPoint& p : clicks)
             user->Click(chooser, p.x(), p.y());
@@ -108,7 +120,7 @@ protected:
 
     // Waits for a file dialog, types the path into its name field and accepts.
     void ChooseFile(const QString& path, const QString& shot) {
-        const QString title = QStringLiteral("^(Save As|Save File|Open|Open File)$");
+        const QString title = kFileDialogTitle;
         const QString dialog = user->WaitWindow(title);
         ASSERT_FALSE(dialog.isEmpty()) << "no file dialog";
         user->Type(dialog, path);
@@ -132,8 +144,11 @@ protected:
     // Opens a drop-down list on the page shown, moves down by the number of
     // items and takes the item, as a user does with the keyboard.
     void ChooseInList(int x, int y, int down) {
-        ClickOnPage(x, y);
-        QThread::msleep(300);
+        // The keys go to the list once it is open (a window of its own).
+        const QStringList before = AllWindows();
+        ASSERT_TRUE(ClickUntil(
+            main, OnPage(x, y), [&] { return !NewWindows(before).isEmpty(); }, 10000))
+            << "the drop-down list did not open";
         QStringList keys;
         for (int i = 0; i < down; ++i)
             keys << QStringLiteral("Down");
@@ -142,14 +157,16 @@ protected:
     }
 
     void Upload() {
-        Press(Tool::Upload);
+        ASSERT_NO_FATAL_FAILURE(
+            Press(Tool::Upload, Exactly(QStringLiteral("Upload from coin selector"))));
         ASSERT_NO_FATAL_FAILURE(AcceptChooser(QStringLiteral("Upload from coin selector"),
                                               QStringLiteral("e2e/upload-chooser")));
         Answer(); // "Operation finished"
     }
 
     void Download() {
-        Press(Tool::Download);
+        ASSERT_NO_FATAL_FAILURE(
+            Press(Tool::Download, Exactly(QStringLiteral("Download to coin selector"))));
         ASSERT_NO_FATAL_FAILURE(AcceptChooser(QStringLiteral("Download to coin selector"),
                                               QStringLiteral("e2e/download-chooser")));
         Answer(); // "Operation finished"
@@ -160,11 +177,12 @@ protected:
     void Save(const QString& typed, const QString& shot, QString written = QString(),
               const QList<QPoint>& chooserClicks = {}) {
         if (written.isEmpty()) written = typed;
-        Press(Tool::FileSave);
+        ASSERT_NO_FATAL_FAILURE(
+            Press(Tool::FileSave, Exactly(QStringLiteral("Select sections for saving"))));
         ASSERT_NO_FATAL_FAILURE(AcceptChooser(QStringLiteral("Select sections for saving"),
                                               shot + QStringLiteral("-chooser"), chooserClicks));
         ASSERT_NO_FATAL_FAILURE(ChooseFile(typed, shot + QStringLiteral("-dialog")));
-        ASSERT_TRUE(WaitFor([&] { return QFileInfo(written).size() > 0; }, 15000))
+        ASSERT_TRUE(WaitFor([&] { return QFileInfo(written).size() > 0; }, kGenerousWaitMs))
             << "no file " << written.toStdString();
     }
 
@@ -176,7 +194,7 @@ protected:
                 now = ReadAll(StoredPath());
                 return now.size() == kMemorySize && now != before;
             },
-            30000);
+            kGenerousWaitMs);
         return now;
     }
 
@@ -216,7 +234,7 @@ TEST_F(EditorSession, UploadShowsTheSelectorAndDownloadStoresTheEdits) {
     // Output 3 gets the channel pulse function and channel 1.
     Show(Page::Configuration);
     ClickOnPage(kEditBoxX, kEditBoxY);
-    ChooseInList(kOutput3ListX, kOutput3ListY, 2);
+    ASSERT_NO_FATAL_FAILURE(ChooseInList(kOutput3ListX, kOutput3ListY, 2));
     ClickOnPage(kOutput3Channel1X, kOutput3Channel1Y);
     Shot(QStringLiteral("e2e/edit-line-function"));
 
@@ -274,7 +292,7 @@ TEST_F(EditorSession, SavedFileOpensBackWhatWasSaved) {
     const QString changed = Path(QStringLiteral("changed.xml"));
     ASSERT_NO_FATAL_FAILURE(Save(changed, QStringLiteral("e2e/save-changed")));
     EXPECT_TRUE(ReadAll(changed).contains(">C8" + HexAt(memory, 0x0601, 15) + "</Data>"));
-    Press(Tool::FileOpen);
+    ASSERT_NO_FATAL_FAILURE(Press(Tool::FileOpen, kFileDialogTitle));
     ASSERT_NO_FATAL_FAILURE(ChooseFile(saved, QStringLiteral("e2e/open-dialog")));
     ASSERT_NO_FATAL_FAILURE(AcceptChooser(QStringLiteral("Select sections for loading"),
                                           QStringLiteral("e2e/open-chooser")));
@@ -309,18 +327,28 @@ constexpr int kSlot3ListX = 165, kSlot3ListY = 105;
 TEST_F(EditorSession, StatisticsReadWriteAndExport) {
     ASSERT_NO_FATAL_FAILURE(StartSession());
     const QByteArray original = SelectorMemory();
-    Show(Page::Statistics);
-    ClickOnPage(kReadX, kButtonsY);
     const QString counterRead = QStringLiteral("020401FF0208003C");
-    ASSERT_TRUE(WaitFor([&] { return Frames().filter(counterRead).size() == 1; }, 30000));
+    // The page and Read, again if the program refused the clicks at the end
+    // of the Search at start-up.
+    ASSERT_TRUE(ClickUntil(
+        main, PageTab(Page::Statistics),
+        [&] {
+            ClickOnPage(kReadX, kButtonsY);
+            return WaitFor([&] { return Frames().filter(counterRead).size() >= 1; }, 10000);
+        },
+        0))
+        << "Read on the Statistics page read no counters";
+    EXPECT_EQ(Frames().filter(counterRead).size(), 1);
+    // For the picture only: the values read are painted.
     QThread::msleep(300);
     Shot(QStringLiteral("e2e/statistics-read"));
 
     // Slot 3 counts the coins of channel 4 from now on.
-    ChooseInList(kSlot3ListX, kSlot3ListY, 1);
+    ASSERT_NO_FATAL_FAILURE(ChooseInList(kSlot3ListX, kSlot3ListY, 1));
     Shot(QStringLiteral("e2e/statistics-changed"));
     const int before = int(Frames().size());
-    ClickOnPage(kWriteX, kButtonsY);
+    ASSERT_FALSE(ClickForWindow(main, OnPage(kWriteX, kButtonsY), kBoxTitle).isEmpty())
+        << "Write showed no box";
     Answer(); // "Operation finished"
     const QStringList written = Frames().mid(before);
     // All twenty options, the erase of slot 3 alone, the store.
@@ -336,10 +364,12 @@ TEST_F(EditorSession, StatisticsReadWriteAndExport) {
     // The values read again after the store.
     EXPECT_EQ(Frames().mid(before).filter(counterRead).size(), 1);
 
-    ClickOnPage(kExportX, kButtonsY);
+    ASSERT_FALSE(ClickForWindow(main, OnPage(kExportX, kButtonsY), kFileDialogTitle).isEmpty())
+        << "Export opened no file dialog";
     const QString workbook = Path(QStringLiteral("statistics.xls"));
     ASSERT_NO_FATAL_FAILURE(ChooseFile(workbook, QStringLiteral("e2e/export-dialog")));
-    ASSERT_TRUE(WaitFor([&] { return QFileInfo(workbook).size() > 26; }, 15000));
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo(workbook).size() > 26; }, kGenerousWaitMs))
+        << "no workbook was written";
     const QByteArray xls = ReadAll(workbook);
     // BOF of a worksheet, DIMENSIONS, ..., EOF.
     EXPECT_TRUE(

@@ -3,6 +3,7 @@
 // selector-sim on a pseudo-terminal, shown on a virtual display.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include "UiDriver.h"
@@ -19,6 +20,10 @@ inline const QString kMainTitle =
 class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Every wait of the session together ends well inside CTest's limit
+        // of 300 s for the program: a session that waits in vain fails with
+        // what it waited for instead of being killed.
+        TestTimeLeft() = QDeadlineTimer(kSessionMs);
         if (!ToolsPresent()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
         ASSERT_TRUE(dir.isValid());
         const QDir data(QStringLiteral(QV_SOURCE_DIR "/data"));
@@ -35,13 +40,63 @@ protected:
                 p->waitForFinished(5000);
             }
         }
+        TestTimeLeft() = QDeadlineTimer(QDeadlineTimer::Forever);
+    }
+
+    // The time of one session's waits: CTest's 300 s less the time the
+    // set-up and the tear-down may take.
+    static constexpr int kSessionMs = 240000;
+
+    // Clicks the place in the window until done() holds; false when it did
+    // not within the generous bound. The program refuses the user's input
+    // while an exchange is held, and until its event loop has run after the
+    // last one (the Search at start-up still ends after its box has gone; a
+    // tool window that polls drops a click while a request waits), so a
+    // click can be lost; it is given again after eachMs without done(). A
+    // click that did come meanwhile opened a modal window or started an
+    // operation, which keeps a second click from the window.
+    template <class Pred>
+    bool ClickUntil(const QString& window, QPoint place, Pred done, int eachMs = 5000) const {
+        QElapsedTimer clock;
+        clock.start();
+        do {
+            user->Click(window, place.x(), place.y());
+            if (WaitFor(done, eachMs)) return true;
+        } while (clock.elapsed() < kGenerousWaitMs && !TestTimeLeft().hasExpired());
+        return false;
+    }
+    // Every visible window, named or not (a completion list has no name of
+    // its own that a search by name finds).
+    QStringList AllWindows() const {
+        const QString out = user->Xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                       QStringLiteral("--name"), QString()});
+        return out.isEmpty() ? QStringList() : out.split(QLatin1Char('\n'));
+    }
+
+    // The visible windows that are not among the earlier ones.
+    QStringList NewWindows(const QStringList& earlier) const {
+        QStringList fresh;
+        for (const QString& w : AllWindows())
+            if (!earlier.contains(w)) fresh << w;
+        return fresh;
+    }
+
+    // Clicks the place until a window with the title shows; its id, or empty.
+    QString ClickForWindow(const QString& window, QPoint place, const QString& title) const {
+        QString shown;
+        ClickUntil(window, place, [&] {
+            const QStringList w = user->Windows(title);
+            if (!w.isEmpty()) shown = w.last();
+            return !shown.isEmpty();
+        });
+        return shown;
     }
 
     // Starts selector-sim with the options and points the settings file at it.
     void StartSim(const QStringList& options = {}) {
         sim.setProcessChannelMode(QProcess::SeparateChannels);
         pty = StartSelectorSim(
-            sim, QStringList{QStringLiteral("--frame-log"), FrameLog()} + options, 10000);
+            sim, QStringList{QStringLiteral("--frame-log"), FrameLog()} + options, kGenerousWaitMs);
         ASSERT_FALSE(pty.isEmpty());
         TIniFile ini(Path(QStringLiteral("qv36.ini")));
         ini.WriteString(QStringLiteral("SETTINGS"), QStringLiteral("ComPort"), pty);
@@ -56,18 +111,19 @@ protected:
         program.setWorkingDirectory(dir.path());
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start(QStringLiteral(QV36_EXE), QStringList());
-        ASSERT_TRUE(program.waitForStarted(5000));
+        ASSERT_TRUE(program.waitForStarted(kGenerousWaitMs));
         main = user->WaitWindow(kMainTitle);
         ASSERT_FALSE(main.isEmpty()) << "the main window did not appear";
     }
 
     // Waits for a message box and answers it with a key (Return: the
     // default button, OK or Yes; Escape: Cancel or No).
-    void Answer(const QString& key = QStringLiteral("Return"), int ms = 60000) {
+    void Answer(const QString& key = QStringLiteral("Return"), int ms = kGenerousWaitMs) {
         const QString box = user->WaitWindow(kBoxTitle, ms);
         ASSERT_FALSE(box.isEmpty()) << "no message box came";
         user->Key(box, {key});
-        ASSERT_TRUE(WaitFor([&] { return !user->Windows(kBoxTitle).contains(box); }, 10000))
+        ASSERT_TRUE(
+            WaitFor([&] { return !user->Windows(kBoxTitle).contains(box); }, kGenerousWaitMs))
             << "the message box stayed open";
     }
 

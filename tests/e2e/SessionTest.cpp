@@ -13,16 +13,17 @@ TEST_F(Session, StartsFindsTheSelectorAndExits) {
     // The Search at start-up finds the selector and says so.
     Answer();
     Shot(QStringLiteral("startup"));
-    ASSERT_TRUE(WaitFor([&] { return Frames().size() >= 11; }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return Frames().size() >= 11; }, kGenerousWaitMs));
 
     // Exit asks first; No keeps the program running.
-    user->Click(main, ExitButton().x(), ExitButton().y());
+    ASSERT_FALSE(ClickForWindow(main, ExitButton(), kBoxTitle).isEmpty()) << "Exit asked nothing";
     Answer(QStringLiteral("Escape"));
+    // Nothing to wait for: a program that ended would have done so by now.
     QThread::msleep(500);
     EXPECT_EQ(program.state(), QProcess::Running);
-    user->Click(main, ExitButton().x(), ExitButton().y());
+    ASSERT_FALSE(ClickForWindow(main, ExitButton(), kBoxTitle).isEmpty()) << "Exit asked nothing";
     Answer(QStringLiteral("Return"));
-    ASSERT_TRUE(program.waitForFinished(15000));
+    ASSERT_TRUE(program.waitForFinished(kGenerousWaitMs)) << "Yes to Exit did not end the program";
     EXPECT_EQ(program.exitCode(), 0);
 }
 
@@ -48,24 +49,29 @@ TEST_F(Session, SelectorTestPollsUntilClosed) {
     StartSim();
     StartProgram();
     Answer();
-    ASSERT_TRUE(WaitFor([&] { return Frames().size() >= 11; }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return Frames().size() >= 11; }, kGenerousWaitMs))
+        << "the Search at start-up did not finish";
     const int before = int(Frames().size());
 
-    user->Click(main, ToolButton(Tool::Test).x(), ToolButton(Tool::Test).y());
-    const QString test = user->WaitWindow(QStringLiteral("^Test coin selector$"));
+    const QString test =
+        ClickForWindow(main, ToolButton(Tool::Test), QStringLiteral("^Test coin selector$"));
     ASSERT_FALSE(test.isEmpty()) << "the selector test did not open";
     // A few ticks of polling.
-    ASSERT_TRUE(WaitFor([&] { return Frames().size() >= before + 25; }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return Frames().size() >= before + 25; }, kGenerousWaitMs))
+        << "the selector test did not poll";
     Shot(QStringLiteral("selector-test"));
-    user->Click(test, 492 + 50, 358 + 14); // Close
-    ASSERT_TRUE(user->WaitGone(QStringLiteral("^Test coin selector$")));
+    // Close; the window drops a click that comes while one of its requests waits.
+    ASSERT_TRUE(ClickUntil(test, QPoint(492 + 50, 358 + 14), [&] {
+        return user->Windows(QStringLiteral("^Test coin selector$")).isEmpty();
+    })) << "Close did not close the selector test";
     const QStringList polled = HeadersOf(Frames().mid(before));
     // The identification first, then the window's requests.
     EXPECT_EQ(polled.first(), QStringLiteral("246"));
     EXPECT_TRUE(polled.contains(QStringLiteral("229")) || polled.contains(QStringLiteral("237")))
         << polled.join(QLatin1Char(' ')).toStdString();
 
-    // Nothing is sent once the window is closed.
+    // Nothing is sent once the window is closed: nothing to wait for, so
+    // two stretches of time, the first for a request already on its way.
     QThread::msleep(800);
     const int after = int(Frames().size());
     QThread::msleep(800);

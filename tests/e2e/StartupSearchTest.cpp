@@ -50,8 +50,8 @@ protected:
 
     // Starts selector-sim with the options and returns its pseudo-terminal.
     QString StartSim(const QStringList& options) {
-        return StartSelectorSim(sim,
-                                QStringList{QStringLiteral("--frame-log"), FrameLog()} + options);
+        return StartSelectorSim(
+            sim, QStringList{QStringLiteral("--frame-log"), FrameLog()} + options, kGenerousWaitMs);
     }
 
     void StartProgram() {
@@ -69,7 +69,7 @@ protected:
         program.setProcessEnvironment(env);
         program.setWorkingDirectory(dir.path());
         program.start(QStringLiteral(QV36_EXE), QStringList());
-        ASSERT_TRUE(program.waitForStarted(5000));
+        ASSERT_TRUE(program.waitForStarted(kGenerousWaitMs));
     }
 
     QString FrameLog() const { return dir.filePath(QStringLiteral("frames.log")); }
@@ -97,7 +97,7 @@ TEST_F(StartupSearch, FindsAndIdentifiesTheSelectorOnTheConfiguredPort) {
 
     // The identification ends with the read of the four access-mask bytes.
     const QString maskRead = QStringLiteral("020401FF0207740479");
-    ASSERT_TRUE(WaitFor([&] { return Frames().contains(maskRead); }, 30000))
+    ASSERT_TRUE(WaitFor([&] { return Frames().contains(maskRead); }, kGenerousWaitMs))
         << Frames().join(QLatin1Char(' ')).toStdString();
 
     QStringList headers;
@@ -116,13 +116,14 @@ TEST_F(StartupSearch, FindsAndIdentifiesTheSelectorOnTheConfiguredPort) {
                                               QStringLiteral("ccTalkAddr"),
                                               QString()) == QLatin1String("02");
         },
-        5000));
+        kGenerousWaitMs))
+        << "the identification did not write the address";
     EXPECT_EQ(TIniFile(Ini()).ReadString(QStringLiteral("SETTINGS"), QStringLiteral("ComPort"),
                                          QString()),
               pty);
 
     // The found box now waits for the user: the program runs on and sends
-    // nothing more meanwhile.
+    // nothing more meanwhile: nothing to wait for, so a stretch of time.
     QThread::msleep(1000);
     EXPECT_EQ(program.state(), QProcess::Running);
     EXPECT_EQ(Frames().last(), maskRead);

@@ -71,7 +71,7 @@ protected:
         if (HasFatalFailure()) return;
         Answer();
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(WaitFor([&] { return Frames().size() >= 11; }, 30000))
+        ASSERT_TRUE(WaitFor([&] { return Frames().size() >= 11; }, kGenerousWaitMs))
             << "the Search at start-up did not finish";
     }
 
@@ -85,16 +85,6 @@ protected:
         user->Click(window, place.x(), place.y());
     }
 
-    // A window that polls drops a click that comes while one of its requests
-    // waits; a click whose answer does not come is given again.
-    template <class Pred> bool ClickUntil(const QString& window, QPoint place, Pred done) const {
-        for (int attempt = 0; attempt < 4; ++attempt) {
-            ClickAt(window, place);
-            if (WaitFor(done, 3000)) return true;
-        }
-        return false;
-    }
-
     // Keys to whatever holds the keyboard now (an open drop-down list grabs it).
     void KeysToGrab(const QStringList& keys) const {
         user->Xdo(
@@ -103,21 +93,6 @@ protected:
         QThread::msleep(200);
     }
 
-    // Every visible window, named or not (a completion list has no name of
-    // its own that a search by name finds).
-    QStringList AllWindows() const {
-        const QString out = user->Xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                       QStringLiteral("--name"), QString()});
-        return out.isEmpty() ? QStringList() : out.split(QLatin1Char('\n'));
-    }
-
-    // The visible windows that are not among the earlier ones.
-    QStringList NewWindows(const QStringList& earlier) const {
-        QStringList fresh;
-        for (const QString& w : AllWindows())
-            if (!earlier.contains(w)) fresh << w;
-        return fresh;
-    }
     bool AllGone(const QStringList& windows, int ms) const {
         return WaitFor(
             [&] {
@@ -129,23 +104,25 @@ protected:
             ms);
     }
 
-    // The windows that a click opens; empty when none came in time.
-    QStringList OpenedBy(const QString& window, QPoint place, int ms) const {
+    // The windows that a click opens; empty when none came in time. A click
+    // that opened nothing within 10 s (it came while an exchange was held) is
+    // given again.
+    QStringList OpenedBy(const QString& window, QPoint place) const {
         const QStringList before = AllWindows();
-        ClickAt(window, place);
         QStringList opened;
-        WaitFor([&] { return !(opened = NewWindows(before)).isEmpty(); }, ms);
+        ClickUntil(
+            window, place, [&] { return !(opened = NewWindows(before)).isEmpty(); }, 10000);
         return opened;
     }
 
     // Picks an item of a drop-down list: a click opens its list, the keys
     // move to the item and Return takes it.
     void ChooseFromList(const QString& window, QPoint list, const QStringList& keys) {
-        const QStringList popup = OpenedBy(window, list, 10000);
+        const QStringList popup = OpenedBy(window, list);
         ASSERT_FALSE(popup.isEmpty()) << "the list did not open";
         QThread::msleep(400);
         KeysToGrab(keys + QStringList{QStringLiteral("Return")});
-        ASSERT_TRUE(AllGone(popup, 10000)) << "the list stayed open";
+        ASSERT_TRUE(AllGone(popup, kGenerousWaitMs)) << "the list stayed open";
     }
 
     // Answers a file dialog opened by the click: the path is typed into its
@@ -154,7 +131,7 @@ protected:
     // goes to the list alone.
     void ChooseFile(const QString& window, QPoint button, const QString& path,
                     const QString& shot) {
-        const QStringList dialog = OpenedBy(window, button, 20000);
+        const QStringList dialog = OpenedBy(window, button);
         ASSERT_FALSE(dialog.isEmpty()) << "no file dialog came";
         QThread::msleep(800);
         const QString box = dialog.last();
@@ -167,11 +144,11 @@ protected:
         const QStringList completion = NewWindows(withDialog);
         if (!completion.isEmpty()) {
             KeysToGrab({QStringLiteral("Escape")});
-            ASSERT_TRUE(AllGone(completion, 10000)) << "the completion list stayed open";
+            ASSERT_TRUE(AllGone(completion, kGenerousWaitMs)) << "the completion list stayed open";
         }
         ASSERT_TRUE(AllWindows().contains(box)) << "the file dialog closed before the choice";
         user->Key(box, {QStringLiteral("Return")});
-        ASSERT_TRUE(AllGone({box}, 10000)) << "the file dialog stayed open";
+        ASSERT_TRUE(AllGone({box}, kGenerousWaitMs)) << "the file dialog stayed open";
     }
 
     // The whole screen as the user sees it at this step.

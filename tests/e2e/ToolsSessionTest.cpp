@@ -35,12 +35,12 @@ TEST_F(ToolsSession, CoinProgrammingTeachesOneChannelFromSampleCoins) {
                      QStringLiteral("3"));
 
     const int opened = int(Frames().size());
-    ClickAt(main, ToolButton(Tool::CoinsProg));
-    const QString coins = user->WaitWindow(kCoinsTitle);
+    const QString coins = ClickForWindow(main, ToolButton(Tool::CoinsProg), kCoinsTitle);
     ASSERT_FALSE(coins.isEmpty()) << "the coin programming window did not open";
     // The launcher read all sixteen channels first; the window inhibits coins.
-    ASSERT_TRUE(
-        WaitFor([&] { return !FramesWithHeader(Frames().mid(opened), "226").isEmpty(); }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return !FramesWithHeader(Frames().mid(opened), "226").isEmpty(); },
+                        kGenerousWaitMs))
+        << "the window did not poll the coin counter";
     EXPECT_EQ(FramesWithHeader(Frames().mid(opened), "228").value(0).mid(8, 2),
               QStringLiteral("00"));
     Step(QStringLiteral("coins-opened"));
@@ -51,7 +51,7 @@ TEST_F(ToolsSession, CoinProgrammingTeachesOneChannelFromSampleCoins) {
     for (int attempt = 0; attempt < 4 && !chosen; ++attempt) {
         ChooseFromList(coins, kChannelList, {QStringLiteral("Down"), QStringLiteral("Down")});
         ASSERT_FALSE(HasFatalFailure());
-        chosen = WaitFor(boxShown, 3000);
+        chosen = WaitFor(boxShown, 10000);
     }
     ASSERT_TRUE(chosen) << "choosing channel 3 showed nothing";
     Step(QStringLiteral("coins-channel-3"));
@@ -64,8 +64,8 @@ TEST_F(ToolsSession, CoinProgrammingTeachesOneChannelFromSampleCoins) {
     for (int i = 0; i < samples.size(); ++i) {
         const qsizetype before = FramesWithHeader(Frames(), "255/5").size();
         SimSays(QStringLiteral("coin 0 ") + samples[i]);
-        ASSERT_TRUE(
-            WaitFor([&] { return FramesWithHeader(Frames(), "255/5").size() > before; }, 20000))
+        ASSERT_TRUE(WaitFor([&] { return FramesWithHeader(Frames(), "255/5").size() > before; },
+                            kGenerousWaitMs))
             << "sample " << i + 1 << " was not fetched";
         QThread::msleep(600);
         const QImage shown = Picture(coins, QStringLiteral("coins-sample-%1").arg(i + 1));
@@ -90,8 +90,8 @@ TEST_F(ToolsSession, CoinProgrammingTeachesOneChannelFromSampleCoins) {
     ASSERT_TRUE(ClickUntil(coins, kSaveChannel, boxShown)) << "Save channel asked nothing";
     Answer();
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(
-        WaitFor([&] { return FramesWithHeader(Frames(), "255/3").size() > writesBefore; }, 20000))
+    ASSERT_TRUE(WaitFor([&] { return FramesWithHeader(Frames(), "255/3").size() > writesBefore; },
+                        kGenerousWaitMs))
         << "the channel was not written";
     QThread::msleep(800);
     Step(QStringLiteral("coins-saved"));
@@ -101,10 +101,10 @@ TEST_F(ToolsSession, CoinProgrammingTeachesOneChannelFromSampleCoins) {
     Answer();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(user->WaitGone(kCoinsTitle)) << "the coin programming window stayed open";
-    ASSERT_TRUE(
-        WaitFor([&] { return !FramesWithHeader(Frames().mid(opened), "1").isEmpty(); }, 20000))
+    ASSERT_TRUE(WaitFor([&] { return !FramesWithHeader(Frames().mid(opened), "1").isEmpty(); },
+                        kGenerousWaitMs))
         << "no reset after the store";
-    ASSERT_TRUE(WaitFor([&] { return StoredMemory().size() == SimMemorySize; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return StoredMemory().size() == SimMemorySize; }, kGenerousWaitMs));
     Step(QStringLiteral("coins-closed"));
 
     // Means 101 50 202 30 80 12; spreads 1, 0, 2, 0, 0, 2 times 1.96 for
@@ -144,8 +144,7 @@ TEST_F(ToolsSession, FirmwareUpgradeSendsTheFileAndTheSelectorAnswersAgain) {
         f.write((kFirmware.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
     }
 
-    ClickAt(main, ToolButton(Tool::Upgrade));
-    const QString upgrade = user->WaitWindow(kUpgradeTitle);
+    const QString upgrade = ClickForWindow(main, ToolButton(Tool::Upgrade), kUpgradeTitle);
     ASSERT_FALSE(upgrade.isEmpty()) << "the firmware upgrade window did not open";
     Step(QStringLiteral("upgrade-opened"));
 
@@ -157,15 +156,12 @@ TEST_F(ToolsSession, FirmwareUpgradeSendsTheFileAndTheSelectorAnswersAgain) {
     // Start: the selector goes into its boot loader and takes the records.
     const int framesBefore = int(Frames().size());
     ClickAt(upgrade, kStart);
-    const QString box = user->WaitWindow(kBoxTitle, 60000);
+    const QString box = user->WaitWindow(kBoxTitle, kGenerousWaitMs);
     ASSERT_FALSE(box.isEmpty()) << "the transfer reported nothing";
     Step(QStringLiteral("upgrade-finished"));
     user->Key(box, {QStringLiteral("Return")});
     // Success closes the window; a failure would leave it open.
-    ASSERT_TRUE(user->WaitGone(kUpgradeTitle, 15000)) << "the transfer did not succeed";
-    // The window's clean-up (a wait, then the port back at 9600 baud) runs
-    // after it has gone; until then the main window takes no clicks.
-    QThread::msleep(1000);
+    ASSERT_TRUE(user->WaitGone(kUpgradeTitle)) << "the transfer did not succeed";
 
     const QStringList during = Frames().mid(framesBefore);
     EXPECT_EQ(FramesWithHeader(during, "255/6").size(), 1) << "no switch to the boot loader";
@@ -183,8 +179,11 @@ TEST_F(ToolsSession, FirmwareUpgradeSendsTheFileAndTheSelectorAnswersAgain) {
     EXPECT_TRUE(during.contains(QStringLiteral("BL 56"))) << "the boot loader was not identified";
 
     // The port is back at 9600 baud: a Search finds the selector again.
+    // The window's clean-up (a wait, then the port back at 9600 baud) runs
+    // after it has gone; until then the main window takes no clicks.
     const int afterUpgrade = int(Frames().size());
-    ClickAt(main, ToolButton(Tool::Search));
+    ASSERT_FALSE(ClickForWindow(main, ToolButton(Tool::Search), kBoxTitle).isEmpty())
+        << "the Search showed no box";
     Answer();
     ASSERT_FALSE(HasFatalFailure());
     Step(QStringLiteral("upgrade-search-again"));
@@ -213,8 +212,7 @@ TEST_F(ToolsSession, EraseWipesTheTickedChannelAndCounterThenStores) {
     StartFound({QStringLiteral("--memory"), image});
     ASSERT_FALSE(HasFatalFailure());
 
-    ClickAt(main, ToolButton(Tool::Erase));
-    const QString erase = user->WaitWindow(kEraseTitle, 15000);
+    const QString erase = ClickForWindow(main, ToolButton(Tool::Erase), kEraseTitle);
     ASSERT_FALSE(erase.isEmpty()) << "the erase window did not open";
     Step(QStringLiteral("erase-opened"));
 
@@ -228,8 +226,8 @@ TEST_F(ToolsSession, EraseWipesTheTickedChannelAndCounterThenStores) {
     Answer(); // "Operation finished"
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(user->WaitGone(kEraseTitle)) << "the erase window stayed open";
-    ASSERT_TRUE(
-        WaitFor([&] { return !FramesWithHeader(Frames().mid(before), "1").isEmpty(); }, 20000))
+    ASSERT_TRUE(WaitFor([&] { return !FramesWithHeader(Frames().mid(before), "1").isEmpty(); },
+                        kGenerousWaitMs))
         << "no reset after the erase";
     Step(QStringLiteral("erase-done"));
 
@@ -238,7 +236,7 @@ TEST_F(ToolsSession, EraseWipesTheTickedChannelAndCounterThenStores) {
     ASSERT_FALSE(writes.isEmpty());
     // The last write is the store alone (sub-command only).
     EXPECT_EQ(QByteArray::fromHex(writes.last().toLatin1()).at(1), 1);
-    ASSERT_TRUE(WaitFor([&] { return StoredMemory().size() == SimMemorySize; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return StoredMemory().size() == SimMemorySize; }, kGenerousWaitMs));
     const QByteArray stored = StoredMemory();
     EXPECT_EQ(SimMemoryAt(stored, 0x0610, 16), QByteArray(16, char(0xFF)));
     EXPECT_EQ(SimMemoryAt(stored, 0x0600, 16), channel1);

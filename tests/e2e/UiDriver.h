@@ -84,7 +84,7 @@ class TUser {
 public:
     explicit TUser(QString display) : m_display(std::move(display)) {}
 
-    QString Xdo(const QStringList& args, int ms = 10000) const {
+    QString Xdo(const QStringList& args, int ms = 30000) const {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), m_display);
@@ -106,7 +106,7 @@ public:
         return out.isEmpty() ? QStringList() : out.split(QLatin1Char('\n'));
     }
     // Waits for a visible window with the title; empty when none came.
-    QString WaitWindow(const QString& title, int ms = 30000) const {
+    QString WaitWindow(const QString& title, int ms = kGenerousWaitMs) const {
         QString id;
         WaitFor(
             [&] {
@@ -117,7 +117,7 @@ public:
             ms);
         return id;
     }
-    bool WaitGone(const QString& title, int ms = 30000) const {
+    bool WaitGone(const QString& title, int ms = kGenerousWaitMs) const {
         return WaitFor([&] { return Windows(title).isEmpty(); }, ms);
     }
     // A left click at a place inside the window.

@@ -11,6 +11,7 @@
 #include "platform/Errors.core.h"
 #include "platform/Messages.h"
 #include "tests/exchange/ExchangeFixture.h"
+#include "tests/support/ReadOnly.h"
 #include "widgets/umEdit.h"
 
 namespace {
@@ -328,32 +329,24 @@ TEST_F(Files, ThroughAFileToABlankSelector) {
 }
 
 TEST_F(Files, SaveIntoAFolderThatCannotBeWrittenKeepsTheOldFile) {
+    EXPECT_TRUE(RunCurrentTestAsUnprivilegedUser());
     ChannelsOfTheSelectorMarked();
     QDir(dir.path()).mkdir(QStringLiteral("locked"));
     const QString folder = Path(QStringLiteral("locked"));
     const QString file = folder + QStringLiteral("/old.xml");
     WriteAll(file, "old contents\r\n");
-    // Root writes into any folder its mode forbids: the folder is made
-    // immutable instead where the file system allows it.
-    QFile(folder).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    const bool immutable =
-        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder}) == 0;
+    const quint64 inode = InodeOf(file);
     {
-        QFile probe(folder + QStringLiteral("/probe"));
-        const bool writable = probe.open(QIODevice::WriteOnly);
-        probe.remove();
-        if (writable) {
-            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), folder});
-            GTEST_SKIP() << "no folder here can be made unwritable";
-        }
+        // Root writes into any folder its mode forbids: the folder is made
+        // immutable for root.
+        TReadOnlyFolder locked(folder);
+        if (!locked.Effective()) GTEST_SKIP() << "no folder here can be made unwritable";
+        answers.Then(ChooserOk());
+        answers.Then(ChooseFile(file));
+        m->SpeedButton4->click(); // as the tool bar runs it: the error reaches the error box
     }
-    answers.Then(ChooserOk());
-    answers.Then(ChooseFile(file));
-    m->SpeedButton4->click(); // as the tool bar runs it: the error reaches the error box
-    if (immutable) QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), folder});
-    QFile(folder).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                 QFileDevice::ExeOwner);
     EXPECT_EQ(ReadAll(file), "old contents\r\n");
+    EXPECT_EQ(InodeOf(file), inode);
     EXPECT_EQ(MessageScript::Shown().size(), 1);
     EXPECT_FALSE(MessageScript::Last().isEmpty());
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("old.xml")});

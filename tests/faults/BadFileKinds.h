@@ -8,12 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
-#include <fcntl.h>
-#include <linux/fs.h>
 #include <random>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "tests/support/ReadOnly.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
@@ -72,62 +70,6 @@ inline void MakeBad(const QString& path, Bad bad, const QByteArray& good) {
         return;
     }
 }
-
-// Sets or clears the file system's immutable flag of a file or folder (it
-// stops root too, whom permissions do not).
-inline void SetImmutableFlag(const QString& path, bool on) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    if (fd < 0) return;
-    int flags = 0;
-    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
-    }
-    ::close(fd);
-}
-
-// A folder that cannot be written while the object lives: its permissions,
-// and for root (whom permissions do not stop) the file system's immutable flag.
-class TReadOnlyFolder {
-public:
-    explicit TReadOnlyFolder(const QString& path) : m_path(path) {
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
-        if (::geteuid() == 0) SetImmutableFlag(path, true);
-        QFile probe(QDir(path).filePath(QStringLiteral(".probe")));
-        m_effective = !probe.open(QIODevice::WriteOnly);
-        if (!m_effective) probe.remove();
-    }
-    ~TReadOnlyFolder() {
-        if (::geteuid() == 0) SetImmutableFlag(m_path, false);
-        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    bool Effective() const { return m_effective; }
-
-private:
-    QString m_path;
-    bool m_effective = false;
-};
-
-// A file that cannot be written while the object lives: its permissions, and
-// for root the immutable flag.
-class TReadOnlyFile {
-public:
-    explicit TReadOnlyFile(const QString& path) : m_path(path) {
-        QFile::setPermissions(path, QFile::ReadOwner);
-        if (::geteuid() == 0) SetImmutableFlag(path, true);
-        QFile probe(path);
-        m_effective = !probe.open(QIODevice::Append);
-    }
-    ~TReadOnlyFile() {
-        if (::geteuid() == 0) SetImmutableFlag(m_path, false);
-        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
-    }
-    bool Effective() const { return m_effective; }
-
-private:
-    QString m_path;
-    bool m_effective = false;
-};
 
 inline QByteArray Example(const char* name) {
     return ReadAll(QStringLiteral(QV_SOURCE_DIR "/data/") + QString::fromLatin1(name));

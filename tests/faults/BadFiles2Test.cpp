@@ -36,8 +36,10 @@ template <class F> void Click(F f) {
 
 // A file the program writes, in each form that cannot be written: a folder
 // of that name, an older file in a folder that cannot be written, an older
-// file that cannot be written. Runs the step for each form the machine
-// allows, with the older file's content (empty for the folder).
+// file that cannot be written. Runs the step for each form, with the older
+// file's content (empty for the folder); an older file keeps its inode (it
+// was not rewritten in place). A machine where the read-only forms cannot be
+// made skips them with the reason.
 template <class F>
 void ForEachUnwritableForm(const QString& path, const QByteArray& older, F step) {
     for (int form = 0; form < 3; ++form) {
@@ -46,17 +48,24 @@ void ForEachUnwritableForm(const QString& path, const QByteArray& older, F step)
         std::unique_ptr<TReadOnlyFile> file;
         QDir(path).removeRecursively();
         QFile::remove(path);
+        quint64 inode = 0;
         if (form == 0) {
             ASSERT_TRUE(QDir().mkpath(path));
         } else {
             WriteAll(path, older);
+            inode = InodeOf(path);
             if (form == 1)
                 folder = std::make_unique<TReadOnlyFolder>(QFileInfo(path).absolutePath());
             else
                 file = std::make_unique<TReadOnlyFile>(path);
-            if ((folder && !folder->Effective()) || (file && !file->Effective())) continue;
+            if ((folder && !folder->Effective()) || (file && !file->Effective()))
+                GTEST_SKIP() << "no read-only " << (folder ? "folder" : "file")
+                             << " can be made here for this user";
         }
         step(form == 0 ? QByteArray() : older);
+        if (inode != 0) {
+            EXPECT_EQ(InodeOf(path), inode);
+        }
     }
     QDir(path).removeRecursively();
 }
@@ -133,16 +142,20 @@ TEST_F(OperationFiles, TemporaryFileThatCannotBeWritten) {
     const QString chosen = Path(QStringLiteral("chosen.xml"));
     WriteAll(chosen, Example("template.xml"));
     const QString temporary = Path(QStringLiteral("temporary.xml"));
+    EXPECT_TRUE(RunCurrentTestAsUnprivilegedUser());
     for (int variant = 0; variant < 2; ++variant) {
         SCOPED_TRACE(variant);
         std::unique_ptr<TReadOnlyFolder> folder;
+        quint64 inode = 0;
         if (variant == 0) {
             ASSERT_TRUE(QDir().mkpath(temporary)); // a folder in its place
         } else {
             QDir(temporary).removeRecursively();
             WriteAll(temporary, "an earlier temporary file\r\n");
+            inode = InodeOf(temporary);
             folder = std::make_unique<TReadOnlyFolder>(dir.path());
-            if (!folder->Effective()) continue;
+            if (!folder->Effective())
+                GTEST_SKIP() << "no read-only folder can be made here for this user";
         }
         MessageScript::Clear();
         answers.Then(ChooseFile(chosen));
@@ -154,6 +167,7 @@ TEST_F(OperationFiles, TemporaryFileThatCannotBeWritten) {
             EXPECT_TRUE(QFileInfo(temporary).isDir());
         } else {
             EXPECT_EQ(ReadAll(temporary), QByteArray("an earlier temporary file\r\n"));
+            EXPECT_EQ(InodeOf(temporary), inode);
         }
     }
 }
@@ -500,6 +514,7 @@ TEST_F(OperationFiles, OpenedCounterOneDigitShortIsTaken) {
 TEST_F(OperationFiles, SavedFileThatCannotBeWritten) {
     m->SectionsMask = 0x01;
     const QString saved = Path(QStringLiteral("saved.xml"));
+    EXPECT_TRUE(RunCurrentTestAsUnprivilegedUser());
     ForEachUnwritableForm(saved, "an older configuration\r\n", [&](const QByteArray& older) {
         const QStringList before = OtherFiles();
         MessageScript::Clear();
@@ -571,6 +586,7 @@ INSTANTIATE_TEST_SUITE_P(Files, FirmwareFiles, ::testing::ValuesIn(AllBad), BadC
 
 TEST_F(OperationFiles, WorkbookThatCannotBeWritten) {
     const QString book = Path(QStringLiteral("stats.xls"));
+    EXPECT_TRUE(RunCurrentTestAsUnprivilegedUser());
     ForEachUnwritableForm(book, "an older workbook", [&](const QByteArray& older) {
         const QStringList before = OtherFiles();
         MessageScript::Clear();

@@ -113,7 +113,9 @@ class WrittenFiles : public FaultTest {};
 
 // The identification writes the port and the address into the settings file.
 TEST_F(WrittenFiles, SettingsFileInAFolderThatCannotBeWritten) {
+    EXPECT_TRUE(RunCurrentTestAsUnprivilegedUser());
     const QByteArray before = ReadAll(SettingsPath);
+    const quint64 inode = InodeOf(SettingsPath);
     TReadOnlyFolder folder(dir.path());
     if (!folder.Effective()) GTEST_SKIP() << "the folder stays writable here";
     try {
@@ -125,6 +127,7 @@ TEST_F(WrittenFiles, SettingsFileInAFolderThatCannotBeWritten) {
     EXPECT_TRUE(ProgramIdle());
     EXPECT_TRUE(m->TabbedNotebook1->isEnabled());
     EXPECT_EQ(ReadAll(SettingsPath), before);
+    EXPECT_EQ(InodeOf(SettingsPath), inode);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("qv36.ini")});
 }
@@ -170,7 +173,8 @@ TEST_F(WrittenFiles, LogFileThatCannotBeCreated) {
         } else {
             QDir(log).removeRecursively(); // no log.txt in a folder that cannot be written
             folder = std::make_unique<TReadOnlyFolder>(dir.path());
-            if (!folder->Effective()) continue;
+            if (!folder->Effective())
+                GTEST_SKIP() << "no read-only folder can be made here for this user";
         }
         MessageScript::Clear();
         m->ProgramDir = dir.path();
@@ -235,10 +239,13 @@ TEST(DumpFolder, OutputFolderThatCannotBeWritten) {
     const QString xml = dir.filePath(QStringLiteral("a.xml"));
     WriteAll(dump, Example("example.csd"));
     WriteAll(xml, "an older conversion\r\n");
+    const quint64 inode = InodeOf(xml);
+    EXPECT_TRUE(RunCurrentTestAsUnprivilegedUser());
     TReadOnlyFolder folder(dir.path());
     if (!folder.Effective()) GTEST_SKIP() << "the folder stays writable here";
     EXPECT_THROW(ConvertDumpFile(dir.path(), dump), EFileError);
     EXPECT_EQ(ReadAll(xml), QByteArray("an older conversion\r\n"));
+    EXPECT_EQ(InodeOf(xml), inode);
 }
 
 } // namespace

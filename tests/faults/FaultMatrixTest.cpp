@@ -14,6 +14,7 @@
 #include "editor/ChannelRecord.core.h"
 #include "link/NVMemory.core.h"
 #include "platform/SpinEdit.h"
+#include "tests/sim/SimTestUtil.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
@@ -270,6 +271,14 @@ TEST_P(FaultMatrix, GivesItsMessageAndLeavesTheProgramUsable) {
         const int sub = op->header < 0 ? -1 : op->sub;
         ccTfrm->PollObserver = [this, header, sub](int poll) {
             const QByteArray& rx = ccTfrm->RxBuffer;
+            // The echo of the request names the exchange. It comes from
+            // another process, which a busy machine can leave without time
+            // until the exchange's last poll has passed: the first poll waits
+            // for it.
+            if (poll == 1 && pty.Running()) {
+                EXPECT_TRUE(WaitUntil([&] { return rx.size() >= 5; }, kGenerousWaitMs))
+                    << "no echo of the request came";
+            }
             const bool target = rx.size() >= 4 && quint8(rx[3]) == header &&
                                 (sub < 0 || (rx.size() > 4 && quint8(rx[4]) == sub));
             if (poll >= 2 && target && pty.Running()) pty.Stop();

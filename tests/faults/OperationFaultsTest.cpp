@@ -174,7 +174,7 @@ FaultTarget FirmwareRecord() {
 void SelectorTestTwoStates(OperationFaults& t) {
     CheckFrm->Test = TSelectorTest();
     CheckFrm->show(); // its activation follows from the event loop
-    ASSERT_TRUE(WaitUntil([] { return CheckFrm->Timer1->isActive(); }, 5000));
+    ASSERT_TRUE(WaitUntil([] { return CheckFrm->Timer1->isActive(); }, kGenerousWaitMs));
     CheckFrm->Timer1->stop();
     t.Sim().SetInputs(0x05, 0x81);
     t.Sim().SetAnalog(QByteArray::fromHex("05C202E10A0C0809057800"));

@@ -9,6 +9,7 @@
 // of the file as it was.
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <exception>
@@ -76,9 +77,25 @@ QByteArray SettingsPiece(fuzz::Generator& gen) {
     return QByteArray(pieces[i]);
 }
 
+// Most inputs take a part of a seed: the lines from one of its section
+// headers on, up to 60 of them. Each reading, write and comparison of an
+// input goes over all its lines, so parts keep the inputs small enough that
+// the driver runs thousands of them in its time; a whole seed still comes
+// in one input of ten.
+QByteArray SeedPart(fuzz::Generator& gen, const QByteArray& seed) {
+    if (gen.Chance(10)) return seed;
+    const QByteArrayList lines = seed.split('\n');
+    QList<int> headers;
+    for (int i = 0; i < lines.size(); ++i)
+        if (lines[i].trimmed().startsWith('[')) headers << i;
+    const int first = headers.isEmpty() ? 0 : headers[int(gen.Next(unsigned(headers.size())))];
+    return lines.mid(first, int(1 + gen.Next(60))).join('\n');
+}
+
 QByteArray SettingsInput(fuzz::Generator& gen, const QByteArrayList& seeds) {
     if (gen.Chance(8)) return gen.RandomBytes(int(gen.Next(3000)));
-    QByteArray s = gen.Chance(15) ? QByteArray() : seeds[int(gen.Next(unsigned(seeds.size())))];
+    QByteArray s =
+        gen.Chance(15) ? QByteArray() : SeedPart(gen, seeds[int(gen.Next(unsigned(seeds.size())))]);
     if (gen.Chance(50)) s = gen.Mutate(s);
     const unsigned extra = gen.Next(12);
     for (unsigned i = 0; i < extra; ++i)
@@ -165,8 +182,11 @@ void ReadEverything(const TSettingsFile& s, const QByteArray& input, fuzz::Gener
     }
 }
 
-// Every (section, key) -> value of the file as the INI object reads it.
+// Every (section, key) -> value of the file as the INI object reads it, from
+// one reading of the file (as one action of the program reads it): without
+// the scope each lookup would read and parse the whole file again.
 QList<QPair<QPair<QString, QString>, QString>> Snapshot(const TIniFile& ini) {
+    const TIniReadScope scope;
     QList<QPair<QPair<QString, QString>, QString>> all;
     for (const QString& section : ini.ReadSections())
         for (const QString& key : ini.ReadSection(section))
@@ -212,22 +232,24 @@ void WriteAndCompare(const QString& path, fuzz::Generator& gen, const QByteArray
     }
     if (ini.ReadString(section, key, QStringLiteral("<none>")) != value)
         fuzz::Fail("the written value does not read back", input);
-    const auto after = Snapshot(ini);
+    // The values after the write by name (a name the file lists twice has
+    // each of its values), so that each earlier value is found without a
+    // walk over all of them.
+    QHash<QPair<QString, QString>, QStringList> after;
+    for (const auto& entry : Snapshot(ini))
+        after[entry.first].append(entry.second);
     for (const auto& entry : before) {
         if (SameName(entry.first.first, section) && SameName(entry.first.second, key)) continue;
-        bool found = false;
-        for (const auto& other : after)
-            if (other.first == entry.first) {
-                found = true;
-                if (other.second != entry.second) {
-                    std::fprintf(stderr, "wrote [%s] %s; [%s] %s was \"%s\", is \"%s\"\n",
-                                 qPrintable(section), qPrintable(key),
-                                 qPrintable(entry.first.first), qPrintable(entry.first.second),
-                                 qPrintable(entry.second), qPrintable(other.second));
-                    fuzz::Fail("a write changed another value", input);
-                }
+        const auto found = after.constFind(entry.first);
+        if (found == after.constEnd()) fuzz::Fail("a write lost another key", input);
+        for (const QString& value : *found)
+            if (value != entry.second) {
+                std::fprintf(stderr, "wrote [%s] %s; [%s] %s was \"%s\", is \"%s\"\n",
+                             qPrintable(section), qPrintable(key), qPrintable(entry.first.first),
+                             qPrintable(entry.first.second), qPrintable(entry.second),
+                             qPrintable(value));
+                fuzz::Fail("a write changed another value", input);
             }
-        if (!found) fuzz::Fail("a write lost another key", input);
     }
 }
 
@@ -247,17 +269,23 @@ int main(int argc, char** argv) {
             WriteFile(path, input);
             try {
                 const TSettingsFile settings(path);
-                if (w == 0) ReadEverything(settings, input, gen);
-                const TIniFile ini(path);
-                for (const QString& section : ini.ReadSections()) {
-                    const QStringList keys = ini.ReadSection(section);
-                    for (int i = 0; i < keys.size(); ++i) {
-                        if (keys[i].isEmpty()) fuzz::Fail("an empty key name is listed", input);
-                        for (int j = 0; j < i; ++j)
-                            if (SameName(keys[i], keys[j]))
-                                fuzz::Fail("a key is listed twice", input);
-                        if (ini.ReadString(section, keys[i], QString()).isNull())
-                            fuzz::Fail("a listed key reads as missing", input);
+                if (w == 0) {
+                    const TIniReadScope scope; // as one action of the program reads
+                    ReadEverything(settings, input, gen);
+                }
+                {
+                    const TIniFile ini(path);
+                    const TIniReadScope scope; // the listing and its lookups: one reading
+                    for (const QString& section : ini.ReadSections()) {
+                        const QStringList keys = ini.ReadSection(section);
+                        for (int i = 0; i < keys.size(); ++i) {
+                            if (keys[i].isEmpty()) fuzz::Fail("an empty key name is listed", input);
+                            for (int j = 0; j < i; ++j)
+                                if (SameName(keys[i], keys[j]))
+                                    fuzz::Fail("a key is listed twice", input);
+                            if (ini.ReadString(section, keys[i], QString()).isNull())
+                                fuzz::Fail("a listed key reads as missing", input);
+                        }
                     }
                 }
                 WriteAndCompare(path, gen, input);

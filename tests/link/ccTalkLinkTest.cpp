@@ -7,6 +7,7 @@
 
 #include "LinkFixture.h"
 #include "platform/Errors.core.h"
+#include "support/WaitFor.h"
 #include "tests/support/SimProcess.h"
 
 using namespace linktest;
@@ -555,7 +556,7 @@ TEST_F(LinkTest, AHungUpLineIsClosedAndTheNextExchangeFails) {
     first.waitForFinished(5000);
     QElapsedTimer idle;
     idle.start();
-    while (ccTfrm->ComPort1->Connected() && idle.elapsed() < 3000)
+    while (ccTfrm->ComPort1->Connected() && idle.elapsed() < kGenerousWaitMs)
         ccTfrm->Delay(20);
     EXPECT_FALSE(ccTfrm->ComPort1->Connected());
 

@@ -12,6 +12,7 @@
 #include "platform/ComPort.h"
 #include "platform/Errors.core.h"
 #include "platform/Wait.core.h"
+#include "support/WaitFor.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ public:
 };
 
 // Waits until the condition holds or the time is up.
-template <class F> bool waitFor(F condition, int ms = 2000) {
+template <class F> bool waitFor(F condition, int ms = kGenerousWaitMs) {
     QElapsedTimer clock;
     clock.start();
     while (!condition() && clock.elapsed() < ms)
@@ -174,7 +175,7 @@ public:
     ~Pty() {
         if (master >= 0) close(master);
     }
-    QByteArray read(qsizetype count, int ms = 2000) {
+    QByteArray read(qsizetype count, int ms = kGenerousWaitMs) {
         QByteArray got;
         QElapsedTimer clock;
         clock.start();

@@ -10,6 +10,7 @@
 #include "platform/Errors.core.h"
 #include "platform/FileWriter.core.h"
 #include "support/FileSizeLimit.h"
+#include "support/ReadOnly.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -44,6 +45,33 @@ TEST_F(FileWriterTest, WriteThatFailsLeavesTheOldFileAndNoScraps) {
         EXPECT_THROW(WriteWholeFile(dir.filePath("new.xml"), QByteArray(4000, 'n')), EFileError);
     }
     EXPECT_EQ(ReadAll(Path()), "old contents");
+    EXPECT_EQ(Entries(), QStringList{QStringLiteral("out.xml")});
+}
+
+// A folder that cannot take the temporary file: the write is refused with
+// the file error, the old file keeps its bytes and its inode (it was neither
+// replaced nor rewritten in place) and no new file is made. It runs as root
+// (the folder immutable) and as a user, whose read-only folder still lets
+// the user rewrite an own file in place.
+TEST_F(FileWriterTest, AFolderThatCannotHoldTheTemporaryFileKeepsTheOldFile) {
+    EXPECT_TRUE(RunCurrentTestAsUnprivilegedUser());
+    WriteAll(Path(), "old contents");
+    const quint64 inode = InodeOf(Path());
+    ASSERT_NE(inode, 0u);
+    {
+        TReadOnlyFolder folder(dir.path());
+        if (!folder.Effective())
+            GTEST_SKIP() << "no folder here can be made read-only for this user";
+        try {
+            WriteWholeFile(Path(), "new contents, longer than the old ones");
+            ADD_FAILURE() << "the write into a read-only folder was not refused";
+        } catch (const EFileError& e) {
+            EXPECT_EQ(e.Text(), QStringLiteral("File access denied: \"%1\"").arg(Path()));
+        }
+        EXPECT_THROW(WriteWholeFile(dir.filePath("new.xml"), "x"), EFileError);
+    }
+    EXPECT_EQ(ReadAll(Path()), "old contents");
+    EXPECT_EQ(InodeOf(Path()), inode);
     EXPECT_EQ(Entries(), QStringList{QStringLiteral("out.xml")});
 }
 

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -11,6 +12,7 @@
 #include "platform/Errors.core.h"
 #include "platform/Messages.h"
 #include "platform/Wait.core.h"
+#include "support/WaitFor.h"
 
 namespace {
 
@@ -100,8 +102,11 @@ TEST_F(MessagesTest, ExceptionInAHandlerShowsAnErrorBoxAndTheProgramGoesOn) {
     bool later = false;
     QTimer::singleShot(5, [] { throw std::runtime_error("'x' is not a valid integer value"); });
     QTimer::singleShot(30, [&] { later = true; });
-    WaitProcessingEvents(80);
-    EXPECT_TRUE(later);
+    QElapsedTimer clock;
+    clock.start();
+    while (!later && clock.elapsed() < kGenerousWaitMs)
+        WaitProcessingEvents(10);
+    EXPECT_TRUE(later) << "the timer after the one that threw did not run";
     EXPECT_EQ(MessageScript::Shown(),
               (QStringList{"Cannot open serial port COM9", "'x' is not a valid integer value"}));
 }

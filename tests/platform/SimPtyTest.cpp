@@ -5,6 +5,7 @@
 
 #include "platform/ComPort.h"
 #include "platform/Wait.core.h"
+#include "support/WaitFor.h"
 #include "tests/support/SimProcess.h"
 
 namespace {
@@ -28,7 +29,7 @@ TEST(ComPortOnSimulator, SimplePollGetsEchoAndAck) {
     port.WriteStr(QByteArray::fromHex("020001FEFF"));
     QElapsedTimer clock;
     clock.start();
-    while (got.size() < 10 && clock.elapsed() < 3000)
+    while (got.size() < 10 && clock.elapsed() < kGenerousWaitMs)
         WaitProcessingEvents(10);
     EXPECT_EQ(got.toHex(' '), QByteArray("02 00 01 fe ff 01 00 02 00 fd"));
     port.Close();

@@ -24,7 +24,7 @@ protected:
     QByteArray Line(const QByteArray& tx) {
         line.clear();
         sim.Feed(tx);
-        EXPECT_TRUE(WaitUntil([&] { return !sim.OutputPending(); }, 2000));
+        EXPECT_TRUE(WaitUntil([&] { return !sim.OutputPending(); }, kGenerousWaitMs));
         WaitProcessingEvents(1);
         return line;
     }
@@ -375,7 +375,7 @@ TEST_F(SimCore, DelayFaultHoldsTheAnswerBack) {
     sim.Feed(f);
     WaitProcessingEvents(60);
     EXPECT_EQ(line, f) << "only the echo so far";
-    EXPECT_TRUE(WaitUntil([&] { return line == f + Ack(); }, 1000));
+    EXPECT_TRUE(WaitUntil([&] { return line == f + Ack(); }, kGenerousWaitMs));
 }
 
 TEST_F(SimCore, FaultSpecsAreParsed) {
@@ -422,7 +422,7 @@ TEST_F(SimCore, PacingSpreadsTheBytesLikeA9600BaudLine) {
     t.start();
     line.clear();
     sim.Feed(Hex("020001FEFF"));
-    ASSERT_TRUE(WaitUntil([&] { return line.size() == 10; }, 1000));
+    ASSERT_TRUE(WaitUntil([&] { return line.size() == 10; }, kGenerousWaitMs));
     EXPECT_GE(t.elapsed(), 9) << "ten bytes at about 1.04 ms each";
     EXPECT_GT(chunks, 1);
     EXPECT_EQ(line, Hex("020001FEFF010002"

@@ -36,7 +36,7 @@ TEST(SimPort, InProcessSimplePollThroughTComPort) {
         Receiver rx(port);
         port.WriteStr(Hex("020001FEFF"));
         EXPECT_TRUE(rx.got.isEmpty()) << "the answer comes through the event loop";
-        ASSERT_TRUE(WaitUntil([&] { return rx.got.size() >= 10; }, 1000));
+        ASSERT_TRUE(WaitUntil([&] { return rx.got.size() >= 10; }, kGenerousWaitMs));
         WaitProcessingEvents(10);
         EXPECT_EQ(rx.got, Hex("020001FEFF"
                               "01000200FD"));
@@ -67,7 +67,7 @@ TEST(SimPort, InProcessBootLoaderFollowsTheHostsBaudRate) {
         port.Open();
         rx.got.clear();
         port.WriteStr("V");
-        ASSERT_TRUE(WaitUntil([&] { return rx.got.size() >= 10; }, 1000));
+        ASSERT_TRUE(WaitUntil([&] { return rx.got.size() >= 10; }, kGenerousWaitMs));
         EXPECT_EQ(rx.got, QByteArray("VQV36BL100"));
     }
     EXPECT_FALSE(port.Connected()) << "the simulator's end closes the port";

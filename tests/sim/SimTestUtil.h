@@ -6,6 +6,7 @@
 
 #include "platform/Wait.core.h"
 #include "support/SimSelector.h"
+#include "support/WaitFor.h"
 
 inline QByteArray Hex(const char* text) {
     return QByteArray::fromHex(QByteArray(text));

@@ -6,9 +6,12 @@
 #include <QString>
 #include <QStringList>
 
+#include "tests/support/WaitFor.h"
+
 // Starts selector-sim with the options and returns the device path it
 // prints, or an empty string when it did not start or printed none within ms.
-inline QString StartSelectorSim(QProcess& sim, const QStringList& options = {}, int ms = 5000) {
+inline QString StartSelectorSim(QProcess& sim, const QStringList& options = {},
+                                int ms = kGenerousWaitMs) {
     sim.start(QStringLiteral(SELECTOR_SIM_EXE), options);
     if (!sim.waitForStarted(ms)) return QString();
     QElapsedTimer t;

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "ToolsFixture.h"
+#include "tests/sim/SimTestUtil.h"
 #include "widgets/umEdit.h"
 
 namespace {
@@ -358,7 +359,11 @@ TEST_F(CprgTest, TheWindowSamplesOnItsOwnTimerWhenShown) {
         f, [&] { return f->Timer1->isActive() && !f->Busy(); },
         [&] {
             sim.InsertCoin(0, All(120));
-            Spin(600);
+            // The window's own timer fetches the coin's sample.
+            EXPECT_TRUE(WaitUntil(
+                [&] { return f->ListBox1->count() == 1 && Count("226") >= 3 && !f->Busy(); },
+                kGenerousWaitMs))
+                << "the window did not fetch the coin's sample on its timer";
             MessageScript::Push(QMessageBox::No);
             f->Button1Click();
         });

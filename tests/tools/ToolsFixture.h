@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "support/ModalProbe.h"
 #include "tests/access/AccessFixture.h"
 #include "tools/CprgFrm.h"
 #include "tools/DwnlFrm.h"
@@ -27,25 +28,6 @@ inline void Spin(int ms) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     while (t.elapsed() < ms);
 }
-
-// Runs the step once the modal window is up and ready; the step must close
-// it. Records whether the window was shown at all. The check repeats every
-// 20 ms while the window is visible and not ready.
-struct ModalProbe {
-    bool shown = false;
-    QTimer timer;
-    void Arm(QWidget* window, std::function<bool()> ready, std::function<void()> step) {
-        timer.setInterval(20);
-        QObject::connect(&timer, &QTimer::timeout, [this, window, ready, step] {
-            if (!window->isVisible()) return;
-            shown = true;
-            if (!ready()) return;
-            timer.stop();
-            step();
-        });
-        timer.start();
-    }
-};
 
 // Sets *closed when the watched window gets a close event that it accepts.
 // The flag lives in the test's body: ToolTest's TearDown removes every spy, so
