@@ -118,6 +118,7 @@ QString TFtFrm::ProductionPath() {
 void TFtFrm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous()) return;
+    m_closing = false; // a new opening
     QTimer::singleShot(0, this, Guarded([this] { FormActivate(); }));
 }
 
@@ -157,7 +158,9 @@ bool TFtFrm::SimplePoll() {
 }
 
 void TFtFrm::FormActivate() {
-    m_closing = false;
+    // A Close clicked before the window got here has ended this opening:
+    // the station does not start behind a window that is closing or closed.
+    if (m_closing || !isVisible()) return;
     ListBox2->clear();
     ListBox2->addItems(TIniFile(ProductionPath()).ReadSections());
     TestRunning = true;
@@ -504,5 +507,7 @@ void TFtFrm::Button1Click() {
 
 void TFtFrm::CloseWindow() {
     m_closing = false;
+    TestRunning = false;
+    Timer84->stop();
     done(QDialog::Accepted);
 }

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -430,6 +431,49 @@ TEST_F(FactoryTestWindow, TheLauncherAsksForFactoryAccess) {
     EXPECT_TRUE(f->isHidden());
     EXPECT_FALSE(f->Timer84->isActive());
     EXPECT_EQ(f->Label2->text(), "Wait a moment please");
+}
+
+// A Close that the user clicks as the window appears, before the window
+// has started its station, ends it: the station never starts behind the
+// closed window.
+TEST_F(FactoryTestWindow, ACloseAsTheWindowAppearsLeavesTheStationStopped) {
+    m->AccessMasks = {0xFB, 0xFB, 0xFF, 0xFF};
+    FactoryModeOn = true;
+    TPasswordDlg::ScriptAnswers({QStringLiteral("123456ABCDEF")});
+    sim.InjectFault(SimFault::NoAnswer, true, 254);
+    // The click is queued when the window is shown, ahead of the window's
+    // own start, as a click of a quick user reaches it.
+    struct TCloseOnShow : QObject {
+        TFtFrm* f = nullptr;
+        bool shown = false;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (watched == f && event->type() == QEvent::Show && !shown) {
+                shown = true;
+                const QPointF at(f->Button1->width() / 2.0, f->Button1->height() / 2.0);
+                const QPointF global = f->Button1->mapToGlobal(at);
+                QCoreApplication::postEvent(
+                    f->Button1, new QMouseEvent(QEvent::MouseButtonPress, at, global,
+                                                Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+                QCoreApplication::postEvent(
+                    f->Button1, new QMouseEvent(QEvent::MouseButtonRelease, at, global,
+                                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+            }
+            return false;
+        }
+    } closeOnShow;
+    closeOnShow.f = f;
+    f->installEventFilter(&closeOnShow);
+    // Should the window stay open, it is ended after a generous bound.
+    ModalProbe probe;
+    probe.end = [this] { EndStation(f); };
+    probe.Arm(
+        f, [] { return true; }, [] {}, "the window to be shown");
+    m->SpeedButton7Click();
+    f->removeEventFilter(&closeOnShow);
+    EXPECT_TRUE(closeOnShow.shown);
+    EXPECT_TRUE(f->isHidden());
+    EXPECT_FALSE(f->TestRunning);
+    EXPECT_FALSE(f->Timer84->isActive()) << "the station runs behind the closed window";
 }
 
 } // namespace
