@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QToolButton>
+#include <optional>
 #include <sys/stat.h>
 
 #include "BadFileKinds.h"
@@ -22,6 +23,7 @@
 #include "platform/SpinEdit.h"
 #include "tests/checks/ChecksFixture.h"
 #include "tests/exchange/ExchangeFixture.h"
+#include "tests/support/Fifo.h"
 #include "tests/support/UserInput.h"
 #include "tools/DwnlFrm.h"
 #include "tools/FtFrm.h"
@@ -394,6 +396,10 @@ TEST_P(OpenedCatalogs, FileIsRefusedWhole) {
     } else {
         ASSERT_TRUE(MakePipe(catalog));
     }
+    // Should the program open the pipe after all, it reads it as empty
+    // instead of waiting for a writer for good.
+    std::optional<TFifoWriter> writer;
+    if (!c.section) writer.emplace(catalog);
     const QStringList before = WindowSnapshot();
 
     answers.Then(ChooseFile(chosen));
@@ -405,6 +411,8 @@ TEST_P(OpenedCatalogs, FileIsRefusedWhole) {
     EXPECT_EQ(MessageScript::Shown(), QStringList{error});
     EXPECT_TRUE(ProgramIdle());
     EXPECT_EQ(FirstDifference(before, WindowSnapshot()), "");
+    if (writer) EXPECT_EQ(writer->opened, 0) << "the pipe was opened";
+    writer.reset();
     QFile::remove(catalog);
 }
 

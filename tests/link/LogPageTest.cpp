@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "LinkFixture.h"
+#include "support/Fifo.h"
 #include "support/UserInput.h"
 #include "widgets/ResourceLocalizer.core.h"
 
@@ -181,45 +182,6 @@ TEST_F(LogTest, LogFileNeverReplacesADataFileThroughALink) {
 }
 
 namespace {
-
-// Runs a step that must return at once; should it block in opening a FIFO
-// for writing, the watchdog opens the FIFO for reading after a generous
-// bound, which lets the open return, and reports that it had to. The
-// reading end stays open until the watchdog is destroyed, so that a writer
-// let through this way never writes into a pipe without a reader.
-class TFifoWatchdog {
-public:
-    TFifoWatchdog(const QString& fifo, std::chrono::seconds bound) {
-        m_thread = std::thread([this, name = QFile::encodeName(fifo), bound] {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            if (m_done.wait_for(lock, bound, [this] { return m_finished; })) return;
-            m_reader = ::open(name.constData(), O_RDONLY | O_NONBLOCK);
-            m_fired = true;
-        });
-    }
-    // The step has returned; true when the watchdog had to let it go.
-    bool Finish() {
-        {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            m_finished = true;
-        }
-        m_done.notify_all();
-        if (m_thread.joinable()) m_thread.join();
-        return m_fired;
-    }
-    ~TFifoWatchdog() {
-        Finish();
-        if (m_reader >= 0) ::close(m_reader);
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_done;
-    bool m_finished = false;
-    bool m_fired = false;
-    int m_reader = -1;
-    std::thread m_thread;
-};
 
 struct IrregularCase {
     const char* name;

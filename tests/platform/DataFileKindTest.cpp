@@ -19,38 +19,11 @@
 #include "platform/Errors.core.h"
 #include "platform/IniFile.core.h"
 #include "platform/Messages.h"
+#include "tests/support/Fifo.h"
 #include "tests/support/ProgramFolder.h"
 #include "widgets/ResourceLocalizer.core.h"
 
 namespace {
-
-// Lets every reader that opens the FIFO go on at once (it reads an empty
-// file), so a program that does open it is seen to, instead of hanging.
-class TFifoWriter {
-public:
-    explicit TFifoWriter(const QString& path) : m_path(QFile::encodeName(path)) {
-        m_thread = std::thread([this] {
-            while (!m_stop) {
-                const int fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK);
-                if (fd >= 0) {
-                    ++opened;
-                    ::close(fd);
-                }
-                ::usleep(2000);
-            }
-        });
-    }
-    ~TFifoWriter() {
-        m_stop = true;
-        m_thread.join();
-    }
-    std::atomic<int> opened{0};
-
-private:
-    QByteArray m_path;
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
-};
 
 enum class TKind { Fifo, Device };
 

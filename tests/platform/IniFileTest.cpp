@@ -7,6 +7,7 @@
 
 #include "platform/Errors.core.h"
 #include "platform/IniFile.core.h"
+#include "support/Fifo.h"
 #include "support/FileSizeLimit.h"
 
 namespace {
@@ -336,7 +337,11 @@ TEST_F(IniFileTest, HeldReadingStandsUntilTheHoldEnds) {
 
     const QString pipe = dir.filePath(QStringLiteral("pipe.ini"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    EXPECT_THROW(TIniHeldReadings({path(), pipe}), EFileError);
+    {
+        const TFifoWriter writer(pipe); // a reading of the pipe ends instead of waiting
+        EXPECT_THROW(TIniHeldReadings({path(), pipe}), EFileError);
+        EXPECT_EQ(writer.opened, 0) << "the pipe was opened";
+    }
     write("[S]\r\nk=6\r\n");
     EXPECT_EQ(ini.ReadString("S", "k", ""), "6"); // not held by the refused hold
 }
