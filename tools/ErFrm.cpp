@@ -6,7 +6,6 @@
 
 #include "editor/ChannelRecord.core.h"
 #include "editor/Layout.h"
-#include "editor/MainFrm.h"
 #include "link/NVMemory.core.h"
 #include "platform/Application.h"
 #include "platform/DialogButtons.h"
@@ -28,7 +27,7 @@ void ErrorBox(int text) {
 
 } // namespace
 
-TErFrm::TErFrm(QWidget* parent) : TToolDialog(parent) {
+TErFrm::TErFrm(TToolHost& Host, QWidget* parent) : TToolDialog(Host, parent) {
     setObjectName(QStringLiteral("TErFrm"));
     setWindowTitle(QStringLiteral("Erasing"));
     SetFixedForm(this, 420, 330, false);
@@ -99,8 +98,8 @@ void TErFrm::Button1Click() {
     const QByteArray erased(ChannelRecordSize, char(0xFF));
     for (int n = 1; n <= ChannelCount; ++n) {
         if (!CheckBox[n]->isChecked()) continue;
-        MainFrm->StringToChannel(quint8(n), erased);
-        const quint8 r = MainFrm->WriteChannel(n);
+        m_host.StringToChannel(quint8(n), erased);
+        const quint8 r = m_host.WriteChannel(n);
         if (r == 1) ErrorBox(121);
         if (r != 0) return; // 2: refused, already reported
     }
@@ -108,11 +107,11 @@ void TErFrm::Button1Click() {
         if (!CheckBox[17 + j]->isChecked()) continue;
         const quint16 addr = quint16(StatCountersAddress + 3 * (j - 1));
         const quint8 r =
-            MainFrm->WriteNVBlock(addr, QByteArray(1, EraseCounterByte), AreaStatCounters);
+            m_host.WriteNVBlock(addr, QByteArray(1, EraseCounterByte), AreaStatCounters);
         if (r == 1) ErrorBox(122);
         if (r != 0) return;
     }
-    if (MainFrm->StoreAndReset())
+    if (m_host.StoreAndReset())
         MessageDlg(LoadText(192), TMsgDlgType::Information, TMsgButtons::OK);
     else
         ErrorBox(129);

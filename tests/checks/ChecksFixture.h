@@ -33,8 +33,8 @@ class WindowTest : public SimTest {
 protected:
     void SetUp() override {
         SimTest::SetUp();
-        if (!CheckFrm) CheckFrm = new TCheckFrm(MainFrm);
-        if (!FtFrm) FtFrm = new TFtFrm(MainFrm);
+        if (!CheckFrm) CheckFrm = new TCheckFrm(*MainFrm, MainFrm);
+        if (!FtFrm) FtFrm = new TFtFrm(*MainFrm, MainFrm);
         m->AccessMasks = {0xFF, 0xFF, 0xFF, 0xFF};
         // Outputs 1..7 hold output functions.
         sim.SetMemory(0x0700, QByteArray(56, char(0)));

@@ -33,7 +33,7 @@ protected:
         sim.SetInputs(0x05, 0x01);
         sim.SetAnalog(kAnalog);
         f->ListBox2->clear();
-        f->ListBox2->addItems(TIniFile(TFtFrm::ProductionPath()).ReadSections());
+        f->ListBox2->addItems(TIniFile(FtFrm->ProductionPath()).ReadSections());
         f->TestRunning = true;
         f->ListBox1->clear();
         QObject::connect(&sim, &SimSelector::FrameReceived, &sim,
@@ -125,7 +125,7 @@ TEST_F(FactoryTestWindow, NoSelectorKeepsTheStationWaiting) {
 TEST_F(FactoryTestWindow, TheSectionNameMustMatchTheTypeExactly) {
     WriteProduction(QByteArray(kLimits).replace("[QV36]", "[qv36]"));
     f->ListBox2->clear();
-    f->ListBox2->addItems(TIniFile(TFtFrm::ProductionPath()).ReadSections());
+    f->ListBox2->addItems(TIniFile(FtFrm->ProductionPath()).ReadSections());
     EXPECT_FALSE(f->LoadTestLimits());
     EXPECT_EQ(MessageScript::Last(), "QV36 is not supported");
 }

@@ -40,11 +40,9 @@ protected:
         QObject::connect(&sim, &SimSelector::FrameReceived, &sim, [this](const QByteArray& f) {
             lines << QString::fromLatin1(f.toHex().toUpper());
         });
-        QObject::connect(&sim, &SimSelector::BootRecordReceived, &sim,
-                         [this](const QByteArray& r) {
-                             lines << QStringLiteral("BL ") +
-                                          QString::fromLatin1(r.toHex().toUpper());
-                         });
+        QObject::connect(&sim, &SimSelector::BootRecordReceived, &sim, [this](const QByteArray& r) {
+            lines << QStringLiteral("BL ") + QString::fromLatin1(r.toHex().toUpper());
+        });
     }
     void TearDown() override {
         CprgFrm->Timer1->stop();
@@ -105,8 +103,7 @@ TEST_F(WireSession, CoinProgramming) {
     MessageScript::Push(QMessageBox::Yes);
     f->Button1Click(); // store the saved channel, and close
     EXPECT_EQ(MessageScript::Shown(),
-              (QStringList{"Press OK to save channel 1",
-                           "Save data to NV memory?"}));
+              (QStringList{"Press OK to save channel 1", "Save data to NV memory?"}));
     EXPECT_EQ(sim.StoreCount(), 1);
     CompareWithRecording("coin-programming");
 }
