@@ -11,7 +11,6 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "editor/Layout.h"
 #include "link/NVMemory.core.h"
 #include "link/ccTfrm.h"
 #include "platform/Application.h"
@@ -19,6 +18,7 @@
 #include "platform/Globals.core.h"
 #include "platform/PlainText.h"
 #include "widgets/DipSwitch.h"
+#include "widgets/Layout.h"
 #include "widgets/Led.h"
 #include "widgets/Line.h"
 #include "widgets/ResourceLocalizer.core.h"

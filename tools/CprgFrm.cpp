@@ -9,7 +9,6 @@
 #include <QTimer>
 
 #include "editor/ChannelRecord.core.h"
-#include "editor/Layout.h"
 #include "editor/Settings.core.h"
 #include "link/LinkTexts.core.h"
 #include "link/NVMemory.core.h"
@@ -19,6 +18,7 @@
 #include "platform/Globals.core.h"
 #include "platform/Messages.h"
 #include "platform/PlainText.h"
+#include "widgets/Layout.h"
 #include "widgets/Line.h"
 #include "widgets/ResourceLocalizer.core.h"
 #include "widgets/umEdit.h"

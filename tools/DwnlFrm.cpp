@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <exception>
 
-#include "editor/Layout.h"
 #include "link/NVMemory.core.h"
 #include "link/ccTalkHeaders.core.h"
 #include "link/ccTfrm.h"
@@ -19,6 +18,7 @@
 #include "platform/Globals.core.h"
 #include "platform/Messages.h"
 #include "tools/Firmware.core.h"
+#include "widgets/Layout.h"
 #include "widgets/ResourceLocalizer.core.h"
 
 TDwnlFrm* DwnlFrm = nullptr;

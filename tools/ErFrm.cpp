@@ -5,11 +5,11 @@
 #include <QPushButton>
 
 #include "editor/ChannelRecord.core.h"
-#include "editor/Layout.h"
 #include "link/NVMemory.core.h"
 #include "platform/Application.h"
 #include "platform/DialogButtons.h"
 #include "platform/Messages.h"
+#include "widgets/Layout.h"
 #include "widgets/ResourceLocalizer.core.h"
 
 TErFrm* ErFrm = nullptr;

@@ -10,7 +10,6 @@
 #include <QShowEvent>
 #include <QTimer>
 
-#include "editor/Layout.h"
 #include "link/ExchangeGuard.h"
 #include "link/LinkTexts.core.h"
 #include "link/NVMemory.core.h"
@@ -21,6 +20,7 @@
 #include "platform/IniFile.core.h"
 #include "platform/Messages.h"
 #include "tools/CheckFrm.core.h"
+#include "widgets/Layout.h"
 #include "widgets/ResourceLocalizer.core.h"
 
 TFtFrm* FtFrm = nullptr;
