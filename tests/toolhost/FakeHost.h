@@ -126,7 +126,8 @@ protected:
         if (!ccTfrm) ccTfrm = new TccTfrm;
         host.Folder = dir.path();
         SettingsPath = dir.filePath(QStringLiteral("qv36.ini"));
-        WriteAll(SettingsPath, "[SETTINGS]\r\nccTalkAddr=02\r\n\r\n[COIN PROG]\r\nMIN_INSERTION=02\r\n");
+        WriteAll(SettingsPath,
+                 "[SETTINGS]\r\nccTalkAddr=02\r\n\r\n[COIN PROG]\r\nMIN_INSERTION=02\r\n");
         DeviceAddress = 2;
         MonitorAddress = 2;
         MessageScript::Clear();

@@ -77,19 +77,19 @@ TEST_F(EraseWithHost, WritesTheChosenChannelsAndCountersThroughTheHost) {
          all.mid(0, 2),
          {"Erase selection?", "Error erase channels"},
          false},
-        {"a channel write refused", {MemoryRefused}, true, all.mid(0, 2), {"Erase selection?"}, false},
+        {"a channel write refused",
+         {MemoryRefused},
+         true,
+         all.mid(0, 2),
+         {"Erase selection?"},
+         false},
         {"the counter write fails",
          {MemoryDone, MemoryDone, MemoryFailed},
          true,
          all.mid(0, 5),
          {"Erase selection?", "Error erase statistic "},
          false},
-        {"the store fails",
-         {},
-         false,
-         all,
-         {"Erase selection?", "Error write to NV memory"},
-         true},
+        {"the store fails", {}, false, all, {"Erase selection?", "Error write to NV memory"}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -170,7 +170,8 @@ TEST_F(CoinProgrammingWithHost, SaveAndCloseWriteAndStoreThroughTheHost) {
     f->Timer1->stop();
     ASSERT_EQ(host.Calls.size(), 4);
     EXPECT_EQ(host.Calls[0], "RequestAccess write 01");
-    EXPECT_TRUE(host.Calls[1].startsWith("StringToChannel 1 646464646464")) << host.Calls[1].toStdString();
+    EXPECT_TRUE(host.Calls[1].startsWith("StringToChannel 1 646464646464"))
+        << host.Calls[1].toStdString();
     EXPECT_EQ(host.Calls[2], "WriteChannel 1");
     EXPECT_EQ(host.Calls[3], "ChannelToString 2"); // on to the next channel
     EXPECT_EQ(f->State.CurrentChannel, 2);
@@ -305,10 +306,11 @@ TEST_F(HostTest, TheFactoryTestTakesItsLimitsFromTheHostsFolderAndIdentifiesThro
 
 // ----------------------------------------------------------- section chooser
 
-const QByteArray kTemplate = "<!-- format=\"QV24/QV36\" -->\r\n<MachineData>\r\n"
-                             "<Group caption=\"One\">\r\n"
-                             "  <Data caption=\"Channel 1\" address=\"0x0600\" length=\"16\"></Data>\r\n"
-                             "</Group>\r\n</MachineData>\r\n";
+const QByteArray kTemplate =
+    "<!-- format=\"QV24/QV36\" -->\r\n<MachineData>\r\n"
+    "<Group caption=\"One\">\r\n"
+    "  <Data caption=\"Channel 1\" address=\"0x0600\" length=\"16\"></Data>\r\n"
+    "</Group>\r\n</MachineData>\r\n";
 
 TEST_F(HostTest, TheChooserFillsTheTemplateOfTheHostsFolder) {
     QTemporaryDir elsewhere;
