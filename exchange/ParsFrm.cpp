@@ -420,10 +420,7 @@ void TParsFrm::Button2Click() {
 }
 
 QString TParsFrm::TemplateFolder() const {
-    if (m_host) {
-        const QString folder = m_host->ProgramFolder();
-        if (!folder.isEmpty()) return folder;
-    }
+    if (m_host && !m_host->ProgramFolder().isEmpty()) return m_host->ProgramFolder();
     return QDir::currentPath();
 }
 
