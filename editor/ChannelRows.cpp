@@ -6,9 +6,9 @@
 #include <QTabWidget>
 
 #include "editor/ChannelRecord.core.h"
-#include "editor/Layout.h"
 #include "editor/MainFrm.h"
 #include "platform/PlainText.h"
+#include "widgets/Layout.h"
 #include "widgets/ResourceLocalizer.core.h"
 #include "widgets/umEdit.h"
 

@@ -6,13 +6,13 @@
 #include <QPushButton>
 #include <QShowEvent>
 
-#include "editor/Layout.h"
 #include "editor/MainFrm.h"
 #include "editor/Presets.core.h"
 #include "editor/Settings.core.h"
 #include "platform/Application.h"
 #include "platform/Globals.core.h"
 #include "platform/Messages.h"
+#include "widgets/Layout.h"
 #include "widgets/ResourceLocalizer.core.h"
 
 TConfFrm* ConfFrm = nullptr;

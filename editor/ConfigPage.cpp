@@ -15,10 +15,10 @@
 #include <QToolButton>
 
 #include "editor/ConfigImage.core.h"
-#include "editor/Layout.h"
 #include "editor/MainFrm.h"
 #include "platform/Application.h"
 #include "platform/SpinEdit.h"
+#include "widgets/Layout.h"
 #include "widgets/Line.h"
 #include "widgets/TitleGroupBox.h"
 

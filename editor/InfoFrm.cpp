@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-#include "editor/Layout.h"
+#include "widgets/Layout.h"
 
 TInfoFrm* InfoFrm = nullptr;
 

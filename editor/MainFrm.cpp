@@ -25,7 +25,6 @@
 
 #include "editor/ConfFrm.h"
 #include "editor/InfoFrm.h"
-#include "editor/Layout.h"
 #include "editor/Settings.core.h"
 #include "exchange/ParsFrm.h"
 #include "exchange/SelFrm.h"
@@ -48,6 +47,7 @@
 #include "tools/FtFrm.h"
 #include "widgets/AMTrBmp.h"
 #include "widgets/Bitmaps.h"
+#include "widgets/Layout.h"
 #include "widgets/ResourceLocalizer.core.h"
 #include "widgets/TitleGroupBox.h"
 

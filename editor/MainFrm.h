@@ -11,6 +11,7 @@
 
 #include "link/LinkListener.core.h"
 #include "link/NVMemory.core.h"
+#include "link/ToolHost.core.h"
 #include "platform/Globals.core.h"
 
 class QComboBox;
@@ -35,7 +36,7 @@ class TAMTrBmp;
 class TSpinEdit;
 class TumNumberEdit;
 
-class TMainFrm : public QWidget, public TLinkListener {
+class TMainFrm : public QWidget, public TLinkListener, public TToolHost {
     Q_OBJECT
 public:
     explicit TMainFrm(QWidget* parent = nullptr);
@@ -60,6 +61,7 @@ public:
 #include "editor/MainFrm.country.inc"
 #include "editor/MainFrm.edit.inc"
 #include "editor/MainFrm.editor.inc"
+#include "editor/MainFrm.host.inc"
 #include "editor/MainFrm.image.inc"
 #include "exchange/MainFrm.exchange.inc"
 #include "exchange/MainFrm.stats.inc"

@@ -23,29 +23,30 @@ QList<QWidget*> CreateAllWindows() {
     DestroyAllWindows();
     // The main window first; the dialogs are owned by it (and centred on it),
     // the hidden serial window is a window of its own that is never shown.
+    // The tool windows and the section chooser get it as their host too.
     MainFrm = new TMainFrm;
     g_windows << MainFrm;
     ccTfrm = new TccTfrm;
     g_windows << ccTfrm;
-    DwnlFrm = new TDwnlFrm(MainFrm);
+    DwnlFrm = new TDwnlFrm(*MainFrm, MainFrm);
     g_windows << DwnlFrm;
-    CprgFrm = new TCprgFrm(MainFrm);
+    CprgFrm = new TCprgFrm(*MainFrm, MainFrm);
     g_windows << CprgFrm;
     PasswordDlg = new TPasswordDlg(MainFrm);
     g_windows << PasswordDlg;
-    ErFrm = new TErFrm(MainFrm);
+    ErFrm = new TErFrm(*MainFrm, MainFrm);
     g_windows << ErFrm;
     SelFrm = new TSelFrm(MainFrm);
     g_windows << SelFrm;
-    CheckFrm = new TCheckFrm(MainFrm);
+    CheckFrm = new TCheckFrm(*MainFrm, MainFrm);
     g_windows << CheckFrm;
-    FtFrm = new TFtFrm(MainFrm);
+    FtFrm = new TFtFrm(*MainFrm, MainFrm);
     g_windows << FtFrm;
     AddrFrm = new TAddrFrm(MainFrm);
     g_windows << AddrFrm;
     PinFrm = new TPinFrm(MainFrm);
     g_windows << PinFrm;
-    ParsFrm = new TParsFrm(MainFrm);
+    ParsFrm = new TParsFrm(MainFrm, MainFrm);
     g_windows << ParsFrm;
     InfoFrm = new TInfoFrm(MainFrm);
     g_windows << InfoFrm;

@@ -2,18 +2,19 @@
 
 #include <QCoreApplication>
 
-#include "editor/MainFrm.h"
+#include "link/ToolHost.core.h"
 
-TFileWorkIndication::TFileWorkIndication() : m_hook([this] { Step(); }) {}
+TFileWorkIndication::TFileWorkIndication(TToolHost* Host)
+    : m_host(Host), m_hook([this] { Step(); }) {}
 
 TFileWorkIndication::~TFileWorkIndication() {
-    if (m_busy && MainFrm) MainFrm->BusyEnd();
+    if (m_busy && m_host) m_host->BusyEnd();
 }
 
 void TFileWorkIndication::Step() {
-    if (!MainFrm) return;
+    if (!m_host) return;
     if (!m_busy) {
-        MainFrm->BusyBegin();
+        m_host->BusyBegin();
         m_busy = true;
     }
     // The busy input filter refuses the user's input as during an exchange.

@@ -51,7 +51,7 @@ void TMainFrm::SpeedButton3Click() {
     const QString temporary = JoinDirFile(ProgramDir, QStringLiteral("temporary.xml"));
     bool marked = false;
     {
-        const TFileWorkIndication busy;
+        const TFileWorkIndication busy(this);
         // The template comes first, for the keys the merge looks for; a fault
         // of it counts only for a file with the marker, after the file's own.
         std::optional<TTemplateMerge> merge;

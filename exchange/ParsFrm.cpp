@@ -9,9 +9,9 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 
-#include "editor/MainFrm.h"
 #include "exchange/FileWorkIndication.h"
 #include "exchange/TemplateFill.core.h"
+#include "link/ToolHost.core.h"
 #include "platform/DialogButtons.h"
 #include "platform/Errors.core.h"
 #include "platform/Guarded.core.h"
@@ -125,7 +125,7 @@ QRect TParsTreeView::StatePictureRect(QTreeWidgetItem* Node) const {
 
 // ---------------------------------------------------------------- TParsFrm
 
-TParsFrm::TParsFrm(QWidget* parent) : QDialog(parent) {
+TParsFrm::TParsFrm(TToolHost* Host, QWidget* parent) : QDialog(parent), m_host(Host) {
     setObjectName(QStringLiteral("TParsFrm"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(290, 427);
@@ -219,14 +219,14 @@ static int TreeDepth(const TXMLItem* root) {
 }
 
 void TParsFrm::LoadXmlFile(const QString& FileName) {
-    const TFileWorkIndication busy;
+    const TFileWorkIndication busy(m_host);
     TECXMLParser document;
     document.LoadFromFile(FileName);
     ShowDocument(document, FileName);
 }
 
 void TParsFrm::LoadTemplate(const QString& FileName) {
-    const TFileWorkIndication busy;
+    const TFileWorkIndication busy(m_host);
     TECXMLParser document;
     {
         // The file is read once: checked, then parsed from the same bytes,
@@ -420,12 +420,12 @@ void TParsFrm::Button2Click() {
 }
 
 QString TParsFrm::TemplateFolder() const {
-    if (MainFrm && !MainFrm->ProgramDir.isEmpty()) return MainFrm->ProgramDir;
+    if (m_host && !m_host->ProgramFolder().isEmpty()) return m_host->ProgramFolder();
     return QDir::currentPath();
 }
 
 void TParsFrm::SaveSelectedSections(const QString& FileName) {
-    const TFileWorkIndication busy;
+    const TFileWorkIndication busy(m_host);
     const QString templateFile = JoinDirFile(TemplateFolder(), QStringLiteral("template.xml"));
     const QByteArrayList templateLines = ReadTemplateLines(templateFile);
     const QString output = XmlFileNameFor(FileName);

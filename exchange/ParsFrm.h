@@ -13,6 +13,7 @@
 #include "exchange/XMLParser.core.h"
 
 class QListWidget;
+class TToolHost;
 class QPushButton;
 
 // The tree view of the chooser; tells where a node's state picture is.
@@ -35,7 +36,9 @@ public:
     static constexpr int MaxTreeDepth = 1000;
     enum : int { StateUnchosen = 1, StateChosen = 2, StateUnavailable = 3 };
 
-    explicit TParsFrm(QWidget* parent = nullptr);
+    // The host gives the program folder (template.xml; without a host or
+    // before the start-up: the working folder) and the busy indication.
+    explicit TParsFrm(TToolHost* Host = nullptr, QWidget* parent = nullptr);
     void init_language();
 
     TParsTreeView* TreeView1 = nullptr;
@@ -116,6 +119,7 @@ private:
     // and node states of LoadXmlFile.
     void ShowDocument(TECXMLParser& Document, const QString& FileName);
     QString TemplateFolder() const;
+    TToolHost* m_host;
     QList<QTreeWidgetItem*> m_nodes;
     mutable QHash<QByteArray, int> m_addressIndex; // address text -> first node
     int m_stateBatch = 0;                          // open TStateBatch scopes

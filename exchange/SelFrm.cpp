@@ -4,9 +4,9 @@
 #include <QGroupBox>
 #include <QPushButton>
 
-#include "editor/Layout.h"
 #include "platform/DialogButtons.h"
 #include "platform/Guarded.core.h"
+#include "widgets/Layout.h"
 #include "widgets/ResourceLocalizer.core.h"
 
 TSelFrm* SelFrm = nullptr;

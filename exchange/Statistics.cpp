@@ -9,7 +9,6 @@
 #include <QLocale>
 #include <QPushButton>
 
-#include "editor/Layout.h"
 #include "editor/MainFrm.h"
 #include "editor/Settings.core.h"
 #include "exchange/Statistics.core.h"
@@ -21,6 +20,7 @@
 #include "platform/Application.h"
 #include "platform/Messages.h"
 #include "platform/PlainText.h"
+#include "widgets/Layout.h"
 #include "widgets/ResourceLocalizer.core.h"
 #include "widgets/umEdit.h"
 

@@ -11,8 +11,6 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "editor/Layout.h"
-#include "editor/MainFrm.h"
 #include "link/NVMemory.core.h"
 #include "link/ccTfrm.h"
 #include "platform/Application.h"
@@ -20,6 +18,7 @@
 #include "platform/Globals.core.h"
 #include "platform/PlainText.h"
 #include "widgets/DipSwitch.h"
+#include "widgets/Layout.h"
 #include "widgets/Led.h"
 #include "widgets/Line.h"
 #include "widgets/ResourceLocalizer.core.h"
@@ -60,7 +59,7 @@ QLabel* Caption(QWidget* parent, const QString& text, int x, int y, int w, int h
 
 } // namespace
 
-TCheckFrm::TCheckFrm(QWidget* parent) : QDialog(parent) {
+TCheckFrm::TCheckFrm(TToolHost& Host, QWidget* parent) : QDialog(parent), m_host(Host) {
     setObjectName(QStringLiteral("TCheckFrm"));
     setWindowTitle(QStringLiteral("Test coin selector"));
     SetFixedForm(this, kClientWidth, kClientHeight, false);
@@ -314,8 +313,8 @@ void TCheckFrm::FormActivate() {
     QByteArray buffer;
     {
         const TExchangeGuard::THold hold;
-        for (int k = 1; k <= 7 && m_open && MainFrm; ++k) {
-            MainFrm->ReadNVBlock(quint16(0x0700 + 8 * (k - 1)), 8, AreaIoLines, buffer);
+        for (int k = 1; k <= 7 && m_open; ++k) {
+            m_host.ReadNVBlock(quint16(0x0700 + 8 * (k - 1)), 8, AreaIoLines, buffer);
             records[size_t(k - 1)] = buffer;
         }
     }

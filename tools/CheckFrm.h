@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "link/ExchangeGuard.h"
+#include "link/ToolHost.core.h"
 #include "tools/CheckFrm.core.h"
 
 class QCheckBox;
@@ -28,7 +29,7 @@ class TRotateLabel;
 class TCheckFrm : public QDialog {
     Q_OBJECT
 public:
-    explicit TCheckFrm(QWidget* parent = nullptr);
+    explicit TCheckFrm(TToolHost& Host, QWidget* parent = nullptr);
     void init_language();
 
     // Event handlers.
@@ -118,6 +119,7 @@ private:
     // waited for them, then the timer on again while the window is open.
     void ExchangesOver();
 
+    TToolHost& m_host;
     bool m_open = false;
     // "Insertion test" was ticked while a request waited: its counter read
     // follows when that exchange is over.

@@ -9,8 +9,6 @@
 #include <QTimer>
 
 #include "editor/ChannelRecord.core.h"
-#include "editor/Layout.h"
-#include "editor/MainFrm.h"
 #include "editor/Settings.core.h"
 #include "link/LinkTexts.core.h"
 #include "link/NVMemory.core.h"
@@ -20,6 +18,7 @@
 #include "platform/Globals.core.h"
 #include "platform/Messages.h"
 #include "platform/PlainText.h"
+#include "widgets/Layout.h"
 #include "widgets/Line.h"
 #include "widgets/ResourceLocalizer.core.h"
 #include "widgets/umEdit.h"
@@ -68,7 +67,7 @@ QMessageBox::StandardButton Ask(const QString& text, TMsgButtons buttons) {
 
 } // namespace
 
-TCprgFrm::TCprgFrm(QWidget* parent) : TToolDialog(parent) {
+TCprgFrm::TCprgFrm(TToolHost& Host, QWidget* parent) : TToolDialog(Host, parent) {
     setObjectName(QStringLiteral("TCprgFrm"));
     setWindowTitle(QStringLiteral("Coins programming"));
     SetFixedForm(this, 800, 404, false);
@@ -302,9 +301,7 @@ void TCprgFrm::FormActivate() {
     if (settings.Exists()) State.RequiredSamples = settings.MinInsertion();
 
     ComboBox6->clear();
-    if (QComboBox* cc = MainFrm->ChannelComboBox[4])
-        for (int i = 0; i < cc->count(); ++i)
-            ComboBox6->addItem(cc->itemText(i));
+    ComboBox6->addItems(m_host.ChannelCountryCodes());
 
     MasterInhibit(false);
     QByteArray reply;
@@ -325,7 +322,7 @@ void TCprgFrm::channelChange() {
     Timer1->stop();
     const quint8 channel = quint8(ComboBox1->currentIndex() + 1);
     State.CurrentChannel = channel;
-    const QByteArray rec = MainFrm->ChannelToString(channel);
+    const QByteArray rec = m_host.ChannelToString(channel);
     StrToChannel(rec);
     if (rec.size() > 12 && (quint8(rec[12]) & ChannelDisabled)) {
         // A free channel: the options of a new coin.
@@ -401,14 +398,14 @@ void TCprgFrm::calculate() {
 // ---------------------------------------------------------------- saving
 
 bool TCprgFrm::channelsave() {
-    if (!MainFrm->RequestAccess(true, AreaChannels)) return false;
+    if (!m_host.RequestAccess(true, AreaChannels)) return false;
     Timer1->stop();
     bool written = false;
     if (ComboBox4->currentIndex() >= 0 ||
         Ask(LoadText(92), TMsgButtons::YesNo) == QMessageBox::Yes) {
         const QByteArray rec = ChannelToStr();
-        MainFrm->StringToChannel(State.CurrentChannel, rec);
-        const quint8 r = MainFrm->WriteChannel(State.CurrentChannel);
+        m_host.StringToChannel(State.CurrentChannel, rec);
+        const quint8 r = m_host.WriteChannel(State.CurrentChannel);
         if (r == 1) MessageDlg(LoadText(128), TMsgDlgType::Error, TMsgButtons::OK);
         written = r == 0;
     }
@@ -501,7 +498,7 @@ void TCprgFrm::Button1Click() {
         if (answer == QMessageBox::Cancel) return;
         if (answer == QMessageBox::Yes) {
             MasterInhibit(true);
-            MainFrm->StoreAndReset();
+            m_host.StoreAndReset();
         }
     }
     CloseForm();

@@ -18,7 +18,7 @@ class TumNumberEdit;
 class TCprgFrm : public TToolDialog {
     Q_OBJECT
 public:
-    explicit TCprgFrm(QWidget* parent = nullptr);
+    explicit TCprgFrm(TToolHost& Host, QWidget* parent = nullptr);
     void init_language();
 
     // Recomputes the twelve value and tolerance edits from the sample list.

@@ -9,8 +9,6 @@
 #include <QPushButton>
 #include <exception>
 
-#include "editor/Layout.h"
-#include "editor/MainFrm.h"
 #include "link/NVMemory.core.h"
 #include "link/ccTalkHeaders.core.h"
 #include "link/ccTfrm.h"
@@ -20,6 +18,7 @@
 #include "platform/Globals.core.h"
 #include "platform/Messages.h"
 #include "tools/Firmware.core.h"
+#include "widgets/Layout.h"
 #include "widgets/ResourceLocalizer.core.h"
 
 TDwnlFrm* DwnlFrm = nullptr;
@@ -36,7 +35,7 @@ void Box(int text, TMsgDlgType type) {
 
 } // namespace
 
-TDwnlFrm::TDwnlFrm(QWidget* parent) : TToolDialog(parent) {
+TDwnlFrm::TDwnlFrm(TToolHost& Host, QWidget* parent) : TToolDialog(Host, parent) {
     setObjectName(QStringLiteral("TDwnlFrm"));
     setWindowTitle(QStringLiteral("Firmware upgrade"));
     SetFixedForm(this, 420, 190, false);
@@ -131,7 +130,7 @@ quint8 TDwnlFrm::start_monitor() {
     if (ccTfrm->Transaction(MonitorAddress, QByteArray(1, HdrSimplePoll), true, true, FramedPolls,
                             reply) == 0) {
         // The selector still runs its ccTalk firmware.
-        if (!MainFrm->RequestAccess(true, AreaFirmware)) {
+        if (!m_host.RequestAccess(true, AreaFirmware)) {
             BootIdent.clear();
             return 1;
         }
@@ -161,7 +160,7 @@ quint8 TDwnlFrm::download_prgm() {
     QElapsedTimer clock;
     clock.start();
     ProgressBar1->setValue(0);
-    MainFrm->TerminalOn = 0;
+    m_host.SetTerminalOn(0);
 
     std::exception_ptr failure;
     try {
@@ -208,7 +207,7 @@ quint8 TDwnlFrm::download_prgm() {
     } catch (...) {
         if (!failure) failure = std::current_exception();
     }
-    MainFrm->TerminalOn = 1;
+    m_host.SetTerminalOn(1);
     if (failure) std::rethrow_exception(failure);
     return 0;
 }

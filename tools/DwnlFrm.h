@@ -14,7 +14,7 @@ class QPushButton;
 class TDwnlFrm : public TToolDialog {
     Q_OBJECT
 public:
-    explicit TDwnlFrm(QWidget* parent = nullptr);
+    explicit TDwnlFrm(TToolHost& Host, QWidget* parent = nullptr);
     void init_language();
 
     // Brings the selector into its boot loader and reads its identification:

@@ -7,12 +7,11 @@
 #include <initializer_list>
 
 #include "editor/ChannelRecord.core.h"
-#include "editor/Layout.h"
-#include "editor/MainFrm.h"
 #include "link/NVMemory.core.h"
 #include "platform/Application.h"
 #include "platform/DialogButtons.h"
 #include "platform/Messages.h"
+#include "widgets/Layout.h"
 #include "widgets/ResourceLocalizer.core.h"
 
 TErFrm* ErFrm = nullptr;
@@ -59,7 +58,7 @@ private:
 
 } // namespace
 
-TErFrm::TErFrm(QWidget* parent) : TToolDialog(parent) {
+TErFrm::TErFrm(TToolHost& Host, QWidget* parent) : TToolDialog(Host, parent) {
     setObjectName(QStringLiteral("TErFrm"));
     setWindowTitle(QStringLiteral("Erasing"));
     SetFixedForm(this, 420, 330, false);
@@ -137,8 +136,8 @@ void TErFrm::Button1Click() {
     const QByteArray erased(ChannelRecordSize, char(0xFF));
     for (int n = 1; n <= ChannelCount; ++n) {
         if (!ticked[size_t(n)]) continue;
-        MainFrm->StringToChannel(quint8(n), erased);
-        const quint8 r = MainFrm->WriteChannel(n);
+        m_host.StringToChannel(quint8(n), erased);
+        const quint8 r = m_host.WriteChannel(n);
         if (r == 1) ErrorBox(121);
         if (r != 0) return; // 2: refused, already reported
     }
@@ -146,11 +145,11 @@ void TErFrm::Button1Click() {
         if (!ticked[size_t(17 + j)]) continue;
         const quint16 addr = quint16(StatCountersAddress + 3 * (j - 1));
         const quint8 r =
-            MainFrm->WriteNVBlock(addr, QByteArray(1, EraseCounterByte), AreaStatCounters);
+            m_host.WriteNVBlock(addr, QByteArray(1, EraseCounterByte), AreaStatCounters);
         if (r == 1) ErrorBox(122);
         if (r != 0) return;
     }
-    if (MainFrm->StoreAndReset())
+    if (m_host.StoreAndReset())
         MessageDlg(LoadText(192), TMsgDlgType::Information, TMsgButtons::OK);
     else
         ErrorBox(129);

@@ -11,7 +11,7 @@ class QPushButton;
 class TErFrm : public TToolDialog {
     Q_OBJECT
 public:
-    explicit TErFrm(QWidget* parent = nullptr);
+    explicit TErFrm(TToolHost& Host, QWidget* parent = nullptr);
     void init_language();
 
     void Button1Click();    // Erase

@@ -10,8 +10,6 @@
 #include <QShowEvent>
 #include <QTimer>
 
-#include "editor/Layout.h"
-#include "editor/MainFrm.h"
 #include "link/ExchangeGuard.h"
 #include "link/LinkTexts.core.h"
 #include "link/NVMemory.core.h"
@@ -22,6 +20,7 @@
 #include "platform/IniFile.core.h"
 #include "platform/Messages.h"
 #include "tools/CheckFrm.core.h"
+#include "widgets/Layout.h"
 #include "widgets/ResourceLocalizer.core.h"
 
 TFtFrm* FtFrm = nullptr;
@@ -68,7 +67,7 @@ void Wait(unsigned ms) {
 
 } // namespace
 
-TFtFrm::TFtFrm(QWidget* parent) : QDialog(parent) {
+TFtFrm::TFtFrm(TToolHost& Host, QWidget* parent) : QDialog(parent), m_host(Host) {
     setObjectName(QStringLiteral("TFtFrm"));
     setWindowTitle(QStringLiteral("Factory test"));
     SetFixedForm(this, 480, 420, false);
@@ -110,8 +109,8 @@ void TFtFrm::init_language() {
     Button1->setText(LoadText(68));
 }
 
-QString TFtFrm::ProductionPath() {
-    const QString dir = MainFrm ? MainFrm->ProgramDir : QString();
+QString TFtFrm::ProductionPath() const {
+    const QString dir = m_host.ProgramFolder();
     return QDir::cleanPath(dir) + QDir::separator() + QStringLiteral("Production.ini");
 }
 
@@ -215,10 +214,10 @@ void TFtFrm::IdentifyDevice() {
     const std::optional<QByteArray> maker = Ask(CmdMaker, 5);
     if (!maker || QString::fromLatin1(*maker) != QLatin1String("Corvanti") || !TestRunning) return;
     const std::optional<QByteArray> type = Ask(CmdDeviceType, 5);
-    if (!type || type->size() < 4 || !MainFrm ||
-        !MainFrm->IsSupportedType(QString::fromLatin1(type->left(4))) || !TestRunning)
+    if (!type || type->size() < 4 || !m_host.IsSupportedType(QString::fromLatin1(type->left(4))) ||
+        !TestRunning)
         return;
-    MainFrm->ShowIdentification();
+    m_host.ShowIdentification();
 }
 
 bool TFtFrm::RunFactoryTests() {
@@ -283,11 +282,11 @@ bool TFtFrm::TestOptoSensors() {
 
 bool TFtFrm::RestoreOutput7(const QByteArray& record) {
     bool ok = true;
-    const quint8 w = MainFrm->WriteNVBlock(Output7Record, record, AreaIoLines);
+    const quint8 w = m_host.WriteNVBlock(Output7Record, record, AreaIoLines);
     if (w != 0) {
         if (w == 1) ErrorBox(LoadText(LinkText::CommunicationError));
         ok = false;
-    } else if (!MainFrm->StoreAndReset()) {
+    } else if (!m_host.StoreAndReset()) {
         ok = false;
     }
     Wait(150);
@@ -296,7 +295,6 @@ bool TFtFrm::RestoreOutput7(const QByteArray& record) {
 
 bool TFtFrm::TestOutputsAndSolenoid() {
     Label2->setText(LoadText(290));
-    if (!MainFrm) return false;
     bool ok = true;
     bool changed = false; // output 7's record differs from the kept one
     QByteArray kept;
@@ -309,7 +307,7 @@ bool TFtFrm::TestOutputsAndSolenoid() {
         const quint8 mask = quint8(1u << (k - 1));
         if (k == 7) {
             // A record that cannot be read is not changed.
-            const quint8 r = MainFrm->ReadNVBlock(Output7Record, 8, AreaIoLines, kept);
+            const quint8 r = m_host.ReadNVBlock(Output7Record, 8, AreaIoLines, kept);
             if (r != 0) {
                 if (r == 1) ErrorBox(LoadText(LinkText::CommunicationError));
                 ok = false;
@@ -319,7 +317,7 @@ bool TFtFrm::TestOutputsAndSolenoid() {
                 ok = false;
                 break;
             }
-            const quint8 w = MainFrm->WriteNVBlock(Output7Record, Output7TestRecord, AreaIoLines);
+            const quint8 w = m_host.WriteNVBlock(Output7Record, Output7TestRecord, AreaIoLines);
             if (w != 0) {
                 // A write that failed changed nothing: nothing is written back.
                 if (w == 1) ErrorBox(LoadText(LinkText::CommunicationError));
@@ -327,7 +325,7 @@ bool TFtFrm::TestOutputsAndSolenoid() {
                 break;
             }
             changed = true;
-            if (!MainFrm->StoreAndReset()) {
+            if (!m_host.StoreAndReset()) {
                 ok = false;
                 break;
             }
@@ -399,9 +397,9 @@ bool TFtFrm::TestAnalogCircuit() {
     QByteArray ph;
     ph.append(char(RoundRatio(sums[0], 4)));
     ph.append(char(RoundRatio(sums[1], 4)));
-    if (MainFrm->WriteNVBlock(AveragesPh, ph, AreaFactory) != 0) return false;
+    if (m_host.WriteNVBlock(AveragesPh, ph, AreaFactory) != 0) return false;
     const QByteArray pi3(1, char(RoundRatio(sums[2], 4)));
-    return MainFrm->WriteNVBlock(AveragePi3, pi3, AreaFactory) == 0;
+    return m_host.WriteNVBlock(AveragePi3, pi3, AreaFactory) == 0;
 }
 
 bool TFtFrm::CalibrateByInsertion() {
@@ -468,8 +466,8 @@ bool TFtFrm::CalibrateByInsertion() {
         ErrorBox(LoadText(49) + QString::fromLatin1(CalParamNames[size_t(*off.FailedParameter)]));
         return false;
     }
-    if (MainFrm->WriteNVBlock(Calibration, off.Bytes, AreaFactory) != 0) return false;
-    return MainFrm->StoreAndReset();
+    if (m_host.WriteNVBlock(Calibration, off.Bytes, AreaFactory) != 0) return false;
+    return m_host.StoreAndReset();
 }
 
 void TFtFrm::RunInsertionCheck() {

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <optional>
 
+#include "link/ToolHost.core.h"
 #include "tools/FtFrm.core.h"
 
 class QFrame;
@@ -19,7 +20,7 @@ class QTimer;
 class TFtFrm : public QDialog {
     Q_OBJECT
 public:
-    explicit TFtFrm(QWidget* parent = nullptr);
+    explicit TFtFrm(TToolHost& Host, QWidget* parent = nullptr);
     void init_language();
 
     // Event handlers.
@@ -39,8 +40,8 @@ public:
     bool CalibrateByInsertion();
     void RunInsertionCheck();
 
-    // The path of Production.ini in ProgramDir.
-    static QString ProductionPath();
+    // The path of Production.ini in the program folder.
+    QString ProductionPath() const;
 
     bool TestRunning = false;
     QString FactoryDeviceType;
@@ -86,6 +87,7 @@ private:
     // Writes output 7's kept record back and stores it; false after a failure.
     bool RestoreOutput7(const QByteArray& record);
 
+    TToolHost& m_host;
     bool m_inCycle = false; // Timer84Timer runs
     bool m_closing = false; // Close was pressed; the window has not closed yet
 };

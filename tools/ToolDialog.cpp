@@ -7,7 +7,7 @@
 
 #include "platform/Application.h"
 
-TToolDialog::TToolDialog(QWidget* parent) : QDialog(parent) {
+TToolDialog::TToolDialog(TToolHost& Host, QWidget* parent) : QDialog(parent), m_host(Host) {
     TExchangeGuard::CheckedByHandlers(this);
     connect(TExchangeGuard::Instance(), &TExchangeGuard::Freed, this, [this] { Idle(); });
 }

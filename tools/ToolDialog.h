@@ -4,17 +4,19 @@
 // manager's close do nothing), run FormActivate each time they are shown and
 // FormClose on every close. Their handlers keep the exchange guard's rule
 // themselves: a handler that may send asks Busy() first and is put off or
-// left out while the guard is held, and holds the guard while it runs.
+// left out while the guard is held, and holds the guard while it runs. They
+// reach the selector's memory and the program through their host.
 #include <QDialog>
 
 #include <functional>
 
 #include "link/ExchangeGuard.h"
+#include "link/ToolHost.core.h"
 
 class TToolDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TToolDialog(QWidget* parent = nullptr);
+    explicit TToolDialog(TToolHost& Host, QWidget* parent = nullptr);
 
     // Closes the window (its own Close button, or the end of an operation).
     void CloseForm();
@@ -42,6 +44,9 @@ protected:
     // it runs once the window is idle again (the latest one, if several came).
     // Returns true when the action was put off.
     bool DeferWhileBusy(std::function<void()> action);
+
+    // The main window, as far as a tool window needs it.
+    TToolHost& m_host;
 
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -216,7 +216,7 @@ TEST_F(Search, BootLoaderAt38400OnSecondOfThreePorts) {
 }
 
 TEST_F(Search, BootLoaderYesOpensTheFirmwareUpgrade) {
-    if (!DwnlFrm) DwnlFrm = new TDwnlFrm;
+    if (!DwnlFrm) DwnlFrm = new TDwnlFrm(*MainFrm);
     sim.SetBootBaud(9600);
     sim.SetBootMode(true);
     MessageScript::Push(QMessageBox::Yes);

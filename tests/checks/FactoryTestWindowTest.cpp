@@ -17,17 +17,6 @@ using namespace checks;
 
 namespace {
 
-// Limits that the simulated selector's readings below meet; AM1 and PH1
-// stand exactly on a limit.
-const char* const kLimits =
-    "[QV36]\r\n"
-    "AM1=64\r\nPH1=64\r\nAM2=64\r\nPH2=64\r\nPI3=64\r\nDIM=64\r\n"
-    "MAX_ERROR=0A\r\nMIN_INSERTION=02\r\nSW1=05\r\nSW2=01\r\n"
-    "TPM1C3V_MIN=0500\r\nTPM1C3V_MAX=0600\r\nTPM1C4V_MIN=0200\r\nTPM1C4V_MAX=0300\r\n"
-    "AM1_MIN=0A\r\nAM1_MAX=20\r\nPH1_MIN=01\r\nPH1_MAX=0C\r\nAM2_MIN=01\r\nAM2_MAX=20\r\n"
-    "PH2_MIN=01\r\nPH2_MAX=20\r\nPI3_MIN=01\r\nPI3_MAX=20\r\nV_MIN=70\r\nV_MAX=80\r\n"
-    "T_MIN=00\r\nT_MAX=10\r\n";
-
 // Reg1 05C2, Reg2 02E1, AM1 0A, PH1 0C, AM2 08, PH2 09, PI3 05, Vcc 78, T 00.
 const QByteArray kAnalog = QByteArray::fromHex("05C202E10A0C08090578"
                                                "00");
@@ -46,7 +35,7 @@ protected:
         sim.SetInputs(0x05, 0x01);
         sim.SetAnalog(kAnalog);
         f->ListBox2->clear();
-        f->ListBox2->addItems(TIniFile(TFtFrm::ProductionPath()).ReadSections());
+        f->ListBox2->addItems(TIniFile(FtFrm->ProductionPath()).ReadSections());
         f->TestRunning = true;
         f->ListBox1->clear();
         QObject::connect(&sim, &SimSelector::FrameReceived, &sim,
@@ -165,7 +154,7 @@ TEST_F(FactoryTestWindow, NoSelectorKeepsTheStationWaiting) {
 TEST_F(FactoryTestWindow, TheSectionNameMustMatchTheTypeExactly) {
     WriteProduction(QByteArray(kLimits).replace("[QV36]", "[qv36]"));
     f->ListBox2->clear();
-    f->ListBox2->addItems(TIniFile(TFtFrm::ProductionPath()).ReadSections());
+    f->ListBox2->addItems(TIniFile(FtFrm->ProductionPath()).ReadSections());
     EXPECT_FALSE(f->LoadTestLimits());
     EXPECT_EQ(MessageScript::Last(), "QV36 is not supported");
 }

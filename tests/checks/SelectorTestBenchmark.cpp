@@ -15,7 +15,7 @@ using namespace checks;
 
 TEST(SelectorTestBenchmark, DISABLED_CpuShareWhileThePollsRunFor30s) {
     EnsureWindows();
-    if (!CheckFrm) CheckFrm = new TCheckFrm(MainFrm);
+    if (!CheckFrm) CheckFrm = new TCheckFrm(*MainFrm, MainFrm);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString frameLog = dir.filePath(QStringLiteral("frames.log"));

@@ -32,7 +32,7 @@ QByteArray ExampleMemory() {
 
 void ExchangeTest::SetUp() {
     SimTest::SetUp();
-    if (!ParsFrm) ParsFrm = new TParsFrm;
+    if (!ParsFrm) ParsFrm = new TParsFrm(MainFrm);
     for (const char* name : {"template.xml", "qv36.ini", "io.ini"}) {
         const QString n = QString::fromLatin1(name);
         QFile::remove(dir.filePath(n));

@@ -544,7 +544,7 @@ class FirmwareFiles : public OperationFiles, public ::testing::WithParamInterfac
 protected:
     void SetUp() override {
         OperationFiles::SetUp();
-        if (!DwnlFrm) DwnlFrm = new TDwnlFrm(MainFrm);
+        if (!DwnlFrm) DwnlFrm = new TDwnlFrm(*MainFrm, MainFrm);
         sim.SetBootBaud(9600);
         m->TerminalOn = 1;
     }
@@ -634,7 +634,7 @@ class ProductionFiles : public checks::WindowTest, public ::testing::WithParamIn
 // the type as not supported, as a missing file does; nothing is written.
 TEST_P(ProductionFiles, LimitsFile) {
     const Bad bad = GetParam();
-    const QString path = TFtFrm::ProductionPath();
+    const QString path = FtFrm->ProductionPath();
     MakeBad(path, bad, Example("Production.ini"));
     const QByteArray before =
         bad == Bad::Missing || bad == Bad::Unreadable ? QByteArray() : ReadAll(path);

@@ -16,7 +16,7 @@ class FirmwareOnPty : public FaultTest {
 protected:
     void SetUp() override {
         FaultTest::SetUp();
-        if (!DwnlFrm) DwnlFrm = new TDwnlFrm(MainFrm);
+        if (!DwnlFrm) DwnlFrm = new TDwnlFrm(*MainFrm, MainFrm);
         m->TerminalOn = 1;
     }
 };

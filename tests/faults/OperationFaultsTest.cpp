@@ -87,10 +87,10 @@ protected:
     void SetUp() override {
         ExchangeTest::SetUp();
         linktest::EnsureWindows();
-        if (!CprgFrm) CprgFrm = new TCprgFrm(MainFrm);
-        if (!DwnlFrm) DwnlFrm = new TDwnlFrm(MainFrm);
-        if (!ErFrm) ErFrm = new TErFrm(MainFrm);
-        if (!CheckFrm) CheckFrm = new TCheckFrm(MainFrm);
+        if (!CprgFrm) CprgFrm = new TCprgFrm(*MainFrm, MainFrm);
+        if (!DwnlFrm) DwnlFrm = new TDwnlFrm(*MainFrm, MainFrm);
+        if (!ErFrm) ErFrm = new TErFrm(*MainFrm, MainFrm);
+        if (!CheckFrm) CheckFrm = new TCheckFrm(*MainFrm, MainFrm);
         ASSERT_TRUE(sim.SetMemory(SimSelector::MemoryStart, ExampleMemory()));
         m->AccessMasks = {0xFF, 0xFF, 0xFF, 0xFF};
         m->TerminalOn = 1;

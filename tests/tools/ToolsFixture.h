@@ -15,9 +15,9 @@
 
 inline void EnsureToolWindows() {
     EnsureWindows();
-    if (!CprgFrm) CprgFrm = new TCprgFrm(MainFrm);
-    if (!DwnlFrm) DwnlFrm = new TDwnlFrm(MainFrm);
-    if (!ErFrm) ErFrm = new TErFrm(MainFrm);
+    if (!CprgFrm) CprgFrm = new TCprgFrm(*MainFrm, MainFrm);
+    if (!DwnlFrm) DwnlFrm = new TDwnlFrm(*MainFrm, MainFrm);
+    if (!ErFrm) ErFrm = new TErFrm(*MainFrm, MainFrm);
 }
 
 // Handles events for at least ms milliseconds.
