@@ -159,7 +159,7 @@ bool TFtFrm::SimplePoll() {
 void TFtFrm::FormActivate() {
     // A Close clicked before the window got here has ended this opening:
     // the station does not start behind a window that is closing or closed.
-    if (m_closing || !isVisible()) return;
+    if (m_closing) return;
     ListBox2->clear();
     ListBox2->addItems(TIniFile(ProductionPath()).ReadSections());
     TestRunning = true;
