@@ -377,12 +377,15 @@ QTreeWidgetItem* TParsFrm::AddItemNodes(TXMLItem* Item, QTreeWidgetItem* ParentN
 
 QByteArray TParsFrm::ItemParam(const TXMLItem* Item, const QByteArray& Name) {
     if (!Item) return QByteArray();
-    const QByteArrayList& params = Item->Params();
-    if (!params.isEmpty()) {
-        for (const QByteArray& line : params)
-            if (line.contains(Name)) return line.mid(line.indexOf('=') + 1);
-        return params.last();
+    TXMLParamLines params = Item->ParamLines();
+    QByteArrayView line, last;
+    bool any = false;
+    while (params.Next(line)) {
+        if (line.contains(Name)) return line.sliced(line.indexOf('=') + 1).toByteArray();
+        last = line;
+        any = true;
     }
+    if (any) return last.toByteArray();
     return Item->Name() == "MachineData" ? QByteArray("All data") : QByteArray();
 }
 
