@@ -484,5 +484,8 @@ int main(int argc, char** argv) {
                 ParsFrm->NodeCount(), load, toggle, paint, Verdict(responsive));
     met = met && responsive;
     std::fflush(stdout);
-    std::_Exit(met ? 0 : 1); // the windows are not torn down: that is not measured
+    // The windows are not torn down (that is not measured), so the folders
+    // go by hand.
+    if (tmp.autoRemove()) tmp.remove();
+    std::_Exit(met ? 0 : 1);
 }
