@@ -448,7 +448,8 @@ int main(int argc, char** argv) {
     std::printf("File Save, template doubled: %.0f ms / %.0f ms = %.2f; goal (linear) at most "
                 "2.2: %s\n",
                 save[T16k], save[T8k], saveRatio, Verdict(saveRatio <= 2.2));
-    std::printf("File Save of the node-dense 10 MB template: %.0f ms\n", save[Dense]);
+    std::printf("File Save of the node-dense 10 MB template: %.0f ms (no goal of its own)\n",
+                save[Dense]);
 
     // 4. The chooser with the node-dense 10 MB template.
     const QString big = root.filePath(QStringLiteral("dense/template.xml"));

@@ -367,7 +367,7 @@ TEST_F(LinearBusy, LongTemplateLoadPlaysTheBusyPicture) {
 TEST_F(LinearBusy, TreeInsertionRunsTheBusyIndication) {
     const QString big = BigFile(QStringLiteral("big.xml"), 2000);
     MainFrm->show();
-    QApplication::processEvents();
+    MainFrm->FormActivate(); // the start-up sequence, done before the load
     // The hook at every 256th step: the check does not hang on the speed of
     // the machine.
     SetFileWorkStepMsForTests(0);
@@ -404,8 +404,8 @@ TEST_F(LinearBusy, TreeInsertionRunsTheBusyIndication) {
 // nodes already emptied, others not yet) with the picture playing; what OK
 // keeps and empties is the same as ever.
 TEST_F(LinearBusy, OkPassOverEveryNodeRunsTheBusyIndication) {
-    MainFrm->show(); // the start-up sequence runs on its first activation
-    QApplication::processEvents();
+    MainFrm->show();
+    MainFrm->FormActivate(); // the start-up sequence, done before the load
     ParsFrm->LoadXmlFile(BigFile(QStringLiteral("filled.xml"), 2000, "0102"));
     ASSERT_EQ(ParsFrm->NodeCount(), 1 + 2000 * 17);
     // Everything unchosen but the first group.
