@@ -513,10 +513,16 @@ void TParsFrm::SaveSelectedSections(const QString& FileName) {
         }
         lines.append(line.left(cut) + NodeItem(m_nodes[index])->Text() + "</Data>");
     }
+    // The hidden list gets the lines a piece at a time, in steps of the work.
+    constexpr qsizetype Piece = 1024;
     QStringList shown;
-    shown.reserve(lines.size());
-    for (const QByteArray& line : std::as_const(lines))
-        shown.append(QString::fromLatin1(line));
-    ListBox1->addItems(shown);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        FileWorkStep();
+        shown.append(QString::fromLatin1(lines[i]));
+        if (shown.size() == Piece || i + 1 == lines.size()) {
+            ListBox1->addItems(shown);
+            shown.clear();
+        }
+    }
     WriteFilledTemplate(lines, output);
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QListWidget>
 #include <QMovie>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -286,6 +287,18 @@ TEST_F(LinearChooser, ItemsBeyondSixtyThousandNodesAreServed) {
     EXPECT_TRUE(
         ReadAll(dir.filePath(QStringLiteral("out.xml")))
             .contains(R"(address="0x0600" length="16">00112233445566778899AABBCCDDEEFF</Data>)"));
+    // The hidden list holds the filled template's lines, in order.
+    const QListWidget* list = frm.ListBox1;
+    ASSERT_EQ(list->count(), 2 + 60010 + 4);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("<!-- format=\"QV24/QV36\" -->"));
+    for (int i = 2; i < 2 + 60010; ++i)
+        ASSERT_EQ(list->item(i)->text(), QStringLiteral("<Spare/>")) << i;
+    EXPECT_EQ(list->item(60012)->text(), QStringLiteral("<Group caption=\"Late\">"));
+    EXPECT_EQ(list->item(60013)->text(),
+              QString::fromLatin1(kData).replace(
+                  QStringLiteral("></Data>"),
+                  QStringLiteral(">00112233445566778899AABBCCDDEEFF</Data>")));
+    EXPECT_EQ(list->item(60015)->text(), QStringLiteral("</MachineData>"));
 }
 
 // A load that takes long runs the busy indication: the picture plays, and
