@@ -17,7 +17,10 @@
 // File Open and File Save are timed from the click on the tool bar button
 // to the main window repainted with the result: the dialogs' own work, the
 // chooser's OK handler with its pass over every node and the repaint are
-// in; the answers are given as soon as each window is shown.
+// in; the answers are given as soon as each window is shown. Beside the
+// times: the longest time the event loop went without a pass (nothing
+// repainted, the busy picture still) during File Open, File Save and the
+// start-up with the 10 MB templates (goal: under half a second).
 // The node-dense template holds as many nodes per byte as the example
 // template.xml (about 70 bytes a node); the other 10 MB template has longer
 // captions (about 90 bytes a node).
@@ -64,6 +67,32 @@ double Median(std::vector<double> v) {
 double MsSince(const QElapsedTimer& t) {
     return double(t.nsecsElapsed()) / 1e6;
 }
+
+// The longest time the event loop went without a pass while the probe
+// lived: the longest piece of work in which nothing was repainted and the
+// busy picture stood still.
+class HoldProbe {
+public:
+    HoldProbe() {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Pass(); });
+        m_since.start();
+        m_timer.start();
+    }
+    double Longest() {
+        Pass();
+        return m_longest;
+    }
+
+private:
+    void Pass() {
+        m_longest = std::max(m_longest, MsSince(m_since));
+        m_since.start();
+    }
+    QTimer m_timer;
+    QElapsedTimer m_since;
+    double m_longest = 0;
+};
 
 QByteArray ReadAll(const QString& path) {
     QFile f(path);
@@ -214,8 +243,9 @@ void RepaintMainWindow() {
 
 // File Open of File in a folder whose template is Templ: the time in ms from
 // the click to the repainted window, -1 when it did not run through.
-double TimeFileOpen(const QString& folder, const QString& file) {
+double TimeFileOpen(const QString& folder, const QString& file, std::vector<double>& holds) {
     MainFrm->ProgramDir = folder;
+    HoldProbe probe;
     Answers answers;
     answers.Then(IsFileDialog, ChooseFile(file));
     answers.Then(IsChooser, ChooserOk());
@@ -224,15 +254,18 @@ double TimeFileOpen(const QString& folder, const QString& file) {
     if (!Handled([] { MainFrm->SpeedButton3Click(); })) return -1;
     RepaintMainWindow();
     const double ms = MsSince(t);
+    holds.push_back(probe.Longest());
     return answers.Given == 2 ? ms : -1;
 }
 
 // File Save with the sections of Mask from the screen and the chooser's items
 // as they are.
-double TimeFileSave(const QString& folder, const QString& file, quint8 mask) {
+double TimeFileSave(const QString& folder, const QString& file, quint8 mask,
+                    std::vector<double>& holds) {
     MainFrm->ProgramDir = folder;
     MainFrm->SectionsMask = mask;
     QFile::remove(file);
+    HoldProbe probe;
     Answers answers;
     answers.Then(IsChooser, ChooserOk());
     answers.Then(IsFileDialog, ChooseFile(file));
@@ -241,6 +274,7 @@ double TimeFileSave(const QString& folder, const QString& file, quint8 mask) {
     if (!Handled([] { MainFrm->SpeedButton4Click(); })) return -1;
     RepaintMainWindow();
     const double ms = MsSince(t);
+    holds.push_back(probe.Longest());
     return answers.Given == 2 && QFile::exists(file) ? ms : -1;
 }
 
@@ -254,6 +288,10 @@ double Repeat(int runs, const std::function<double()>& f) {
     }
     return *std::min_element(v.begin(), v.end());
 }
+
+// Work longer than this shows the busy indication: the event loop runs
+// (the picture plays, the window is repainted) at least this often.
+constexpr double MaxHoldMs = 500;
 
 const char* Verdict(bool met) {
     return met ? "met" : "MISSED";
@@ -270,11 +308,13 @@ int StartupChild(int argc, char** argv, const QString& folder) {
     TComPort::SetPortListForTests(QStringList{}); // no port: the Search ends at once
     CreateAllWindows();
     MainFrm->show();
+    HoldProbe probe; // over the start-up sequence
     MainFrm->FormActivate();
     WaitProcessingEvents(0);
     // The chooser's rows laid out, as they are when it is first shown.
     ParsFrm->TreeView1->doItemsLayout();
     const double ms = MsSince(t);
+    const double hold = probe.Longest();
     // The peak of this program's own memory (the high-water mark of the
     // process image; the usage figure of the process would count the
     // benchmark that started it, as it was when it started it).
@@ -284,7 +324,7 @@ int StartupChild(int argc, char** argv, const QString& folder) {
         for (const QByteArray& line : status.readAll().split('\n'))
             if (line.startsWith("VmHWM:"))
                 peakKb = line.mid(6).trimmed().split(' ').first().toLong();
-    std::printf("startup %.1f %ld %d\n", ms, peakKb, ParsFrm->NodeCount());
+    std::printf("startup %.1f %ld %d %.1f\n", ms, peakKb, ParsFrm->NodeCount(), hold);
     std::fflush(stdout);
     std::_Exit(0); // the figures are out; tearing the windows down is not measured
 }
@@ -293,10 +333,11 @@ struct Startup {
     double ms = -1;
     double rssMb = 0;
     int nodes = 0;
+    double holdMs = 0; // the longest hold of the event loop
 };
 
 Startup RunStartup(const QString& exe, const QString& folder, int runs) {
-    std::vector<double> ms, rss;
+    std::vector<double> ms, rss, hold;
     Startup s;
     for (int i = 0; i < runs; ++i) {
         QProcess p;
@@ -304,13 +345,15 @@ Startup RunStartup(const QString& exe, const QString& folder, int runs) {
         if (!p.waitForFinished(300000)) return s;
         const QList<QByteArray> f =
             p.readAllStandardOutput().trimmed().split('\n').last().split(' ');
-        if (f.size() != 4 || f[0] != "startup") return s;
+        if (f.size() != 5 || f[0] != "startup") return s;
         ms.push_back(f[1].toDouble());
         rss.push_back(f[2].toDouble() / 1024.0);
         s.nodes = f[3].toInt();
+        hold.push_back(f[4].toDouble());
     }
     s.ms = Median(ms);
     s.rssMb = Median(rss);
+    s.holdMs = Median(hold);
     return s;
 }
 
@@ -391,7 +434,8 @@ int main(int argc, char** argv) {
         const double templMb = cases[big].templ.size() / 1048576.0;
         const bool startTime = s1.ms - s0.ms < 2000;
         const bool startMem = s1.rssMb <= s0.rssMb + 10 * templMb;
-        met = met && startTime && startMem;
+        const bool startHold = s1.holdMs < MaxHoldMs;
+        met = met && startTime && startMem && startHold;
         std::printf("start-up with the %s 10 MB template (%d nodes, %.0f bytes a node): %.0f ms, "
                     "%.0f ms beyond the example's; goal under 2000 ms: %s\n",
                     big == Dense ? "node-dense" : "long-caption", s1.nodes,
@@ -403,6 +447,10 @@ int main(int argc, char** argv) {
                     big == Dense ? "node-dense" : "long-caption", s1.rssMb,
                     (s1.rssMb - s0.rssMb) * 1048576.0 / s1.nodes, s0.rssMb + 10 * templMb, templMb,
                     Verdict(startMem));
+        std::printf("start-up with the %s 10 MB template: the event loop held at most %.0f ms at "
+                    "a time; goal under %.0f ms: %s\n",
+                    big == Dense ? "node-dense" : "long-caption", s1.holdMs, MaxHoldMs,
+                    Verdict(startHold));
         std::fflush(stdout);
     }
 
@@ -417,23 +465,30 @@ int main(int argc, char** argv) {
 
     // 1. File Open and 2. File Save.
     std::vector<double> open(cases.size(), -1), save(cases.size(), -1);
+    std::vector<double> openHold(cases.size()), saveHold(cases.size());
     for (size_t i = 0; i < cases.size(); ++i) {
         if (!cases[i].files) continue;
         const QString folder = root.filePath(QString::fromLatin1(cases[i].name));
         // A first load of the template, as the start-up makes it.
         ParsFrm->LoadTemplate(QDir(folder).filePath(QStringLiteral("template.xml")));
-        open[i] = Repeat(runs, [&] { return TimeFileOpen(folder, opened[i]); });
+        std::vector<double> openHolds, saveHolds;
+        open[i] = Repeat(runs, [&] { return TimeFileOpen(folder, opened[i], openHolds); });
         save[i] = Repeat(runs, [&] {
             // The items of the opened file as File Open left them: the
             // screen's sections add nothing the file path depends on.
-            return TimeFileSave(folder, QDir(folder).filePath(QStringLiteral("out.xml")), 0);
+            return TimeFileSave(folder, QDir(folder).filePath(QStringLiteral("out.xml")), 0,
+                                saveHolds);
         });
+        openHold[i] = Median(openHolds);
+        saveHold[i] = Median(saveHolds);
         if (open[i] < 0 || save[i] < 0) {
             std::fprintf(stderr, "file-bench: File Open or File Save of %s did not run through\n",
                          cases[i].name);
             return 2;
         }
-        std::printf("%-8s File Open %.0f ms, File Save %.0f ms\n", cases[i].name, open[i], save[i]);
+        std::printf("%-8s File Open %.0f ms, File Save %.0f ms; the event loop held at most "
+                    "%.0f ms and %.0f ms at a time\n",
+                    cases[i].name, open[i], save[i], openHold[i], saveHold[i]);
         std::fflush(stdout);
     }
     const double openRatio = open[T16k] / open[T8k];
@@ -450,6 +505,11 @@ int main(int argc, char** argv) {
                 save[T16k], save[T8k], saveRatio, Verdict(saveRatio <= 2.2));
     std::printf("File Save of the node-dense 10 MB template: %.0f ms (no goal of its own)\n",
                 save[Dense]);
+    const bool holds = openHold[Dense] < MaxHoldMs && saveHold[Dense] < MaxHoldMs;
+    met = met && holds;
+    std::printf("File Open and File Save of the node-dense 10 MB template: the event loop held "
+                "at most %.0f ms and %.0f ms at a time; goal under %.0f ms: %s\n",
+                openHold[Dense], saveHold[Dense], MaxHoldMs, Verdict(holds));
 
     // 4. The chooser with the node-dense 10 MB template.
     const QString big = root.filePath(QStringLiteral("dense/template.xml"));
