@@ -9,6 +9,10 @@ inline constexpr int FileWorkStepMs = 40;
 
 void FileWorkStep();
 
+// The time between two runs of the hook: FileWorkStepMs, or what a test
+// sets (0: the hook runs at every 256th step, however fast the work goes).
+void SetFileWorkStepMsForTests(int Ms);
+
 // Sets the hook for its lifetime; an inner hook while one is set is ignored,
 // so the outermost operation decides what is shown.
 class TFileWorkHook {

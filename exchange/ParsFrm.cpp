@@ -248,7 +248,7 @@ void TParsFrm::ShowDocument(TECXMLParser& Document, const QString& FileName) {
                              .arg(FileName)
                              .arg(MaxTreeDepth));
     ECXMLParser1.AdoptDocument(Document); // OnLoaded rebuilds the tree
-    TreeView1->expandAll();
+    ExpandAllNodes();
     const TStateBatch batch(this);
     for (QTreeWidgetItem* node : std::as_const(m_nodes)) {
         FileWorkStep();
@@ -268,68 +268,124 @@ void TParsFrm::ShowDocument(TECXMLParser& Document, const QString& FileName) {
 
 void TParsFrm::ECXMLParser1Loaded(TECXMLParser*) {
     // Every item of the document is new: the old nodes refer to freed items.
-    TreeView1->clear();
-    m_nodes.clear();
-    m_addressIndex.clear();
+    ClearNodes();
     RebuildTree(nullptr);
 }
 
 void TParsFrm::RebuildTree(TXMLItem* KeepItem) {
     if (!KeepItem && TreeView1->currentItem()) KeepItem = NodeItem(TreeView1->currentItem());
-    TreeView1->clear();
-    m_nodes.clear();
-    m_addressIndex.clear();
+    ClearNodes();
     QTreeWidgetItem* keep = AddItemNodes(ECXMLParser1.GetXMLItem(), nullptr, KeepItem);
-    TreeView1->expandAll();
+    ExpandAllNodes();
     QTreeWidgetItem* select = keep ? keep : Node(0);
     if (select) TreeView1->setCurrentItem(select);
+}
+
+void TParsFrm::ClearNodes() {
+    const QList<QTreeWidgetItem*> old = std::exchange(m_nodes, {});
+    m_addressIndex.clear();
+    // The view lets go of all rows at once; the nodes, now apart from it,
+    // are freed one by one, each after the nodes below it (reverse tree
+    // order), so that none frees a subtree in one piece.
+    while (TreeView1->topLevelItemCount() > 0)
+        TreeView1->takeTopLevelItem(TreeView1->topLevelItemCount() - 1);
+    TreeView1->clear();
+    for (qsizetype i = old.size() - 1; i >= 0; --i) {
+        FileWorkStep();
+        QTreeWidgetItem* node = old[i];
+        if (QTreeWidgetItem* parent = node->parent()) {
+            // By now the node is its parent's last child.
+            const int last = parent->childCount() - 1;
+            if (parent->child(last) == node)
+                parent->takeChild(last);
+            else
+                parent->removeChild(node);
+        }
+        delete node;
+    }
+}
+
+void TParsFrm::ExpandAllNodes() {
+    // The nodes below others first (reverse tree order): a node whose parent
+    // is still collapsed is only marked open, and the rows are laid out once,
+    // when the topmost node opens. A node without children shows nothing more
+    // when open.
+    for (qsizetype i = m_nodes.size() - 1; i >= 0; --i) {
+        FileWorkStep();
+        QTreeWidgetItem* node = m_nodes[i];
+        if (node->childCount() > 0 && !node->isExpanded()) node->setExpanded(true);
+    }
 }
 
 QTreeWidgetItem* TParsFrm::AddItemNodes(TXMLItem* Item, QTreeWidgetItem* ParentNode,
                                         TXMLItem* Target) {
     if (!Item) return nullptr;
     QTreeWidgetItem* result = nullptr;
-    // The subtree is built apart from the view, depth first, children in
-    // order, without recursion (deep documents), and then given to the view
-    // in one insertion: the view hears of one new node, not of each.
+    // The nodes are made apart from the view, depth first, children in
+    // order, without recursion (deep documents), each with the position of
+    // its parent among them.
     struct Pending {
         TXMLItem* item;
-        QTreeWidgetItem* parent;
+        int parent; // position in made, -1 for the top node
     };
-    QTreeWidgetItem* top = nullptr;
-    QList<Pending> stack{{Item, nullptr}};
+    const qsizetype first = m_nodes.size();
+    QList<int> parentOf;
+    QList<Pending> stack{{Item, -1}};
     while (!stack.isEmpty()) {
         FileWorkStep();
         const Pending p = stack.takeLast();
         auto* node = new TParsNode(p.item, StateIcons);
         node->SetState(StateUnchosen, true);
-        if (p.parent)
-            p.parent->addChild(node);
-        else
-            top = node;
+        const int made = int(m_nodes.size() - first);
         m_nodes.append(node);
+        parentOf.append(p.parent);
         if (p.item == Target && !result) result = node;
         for (int i = p.item->Count() - 1; i >= 0; --i)
-            stack.append({p.item->GetItem(i), node});
+            stack.append({p.item->GetItem(i), made});
     }
-    // A subtree added below an existing node comes after the nodes already
-    // listed: its nodes are in tree order only when ParentNode has none
-    // after it, as when a tree is built from its root.
+    // Then they are given to the view a few at a time, in tree order, each
+    // below a parent that is already there and still collapsed: the view
+    // lays out no rows for them until the tree is opened, and each piece
+    // costs as many steps as it has nodes.
+    QTreeWidgetItem* top = m_nodes[first];
     if (ParentNode)
         ParentNode->addChild(top);
     else
         TreeView1->addTopLevelItem(top);
+    constexpr qsizetype MaxPiece = 256;
+    QList<QTreeWidgetItem*> piece;
+    QTreeWidgetItem* pieceParent = nullptr;
+    auto give = [&] {
+        if (pieceParent && !piece.isEmpty()) pieceParent->addChildren(piece);
+        piece.clear();
+    };
+    for (qsizetype i = 1; i < parentOf.size(); ++i) {
+        FileWorkStep();
+        QTreeWidgetItem* parent = m_nodes[first + parentOf[i]];
+        if (parent != pieceParent || piece.size() >= MaxPiece) {
+            give();
+            pieceParent = parent;
+        }
+        piece.append(m_nodes[first + i]);
+    }
+    give();
+    // A subtree added below an existing node comes after the nodes already
+    // listed: its nodes are in tree order only when ParentNode has none
+    // after it, as when a tree is built from its root.
     return result;
 }
 
 QByteArray TParsFrm::ItemParam(const TXMLItem* Item, const QByteArray& Name) {
     if (!Item) return QByteArray();
-    const QByteArrayList& params = Item->Params();
-    if (!params.isEmpty()) {
-        for (const QByteArray& line : params)
-            if (line.contains(Name)) return line.mid(line.indexOf('=') + 1);
-        return params.last();
+    TXMLParamLines params = Item->ParamLines();
+    QByteArrayView line, last;
+    bool any = false;
+    while (params.Next(line)) {
+        if (line.contains(Name)) return line.sliced(line.indexOf('=') + 1).toByteArray();
+        last = line;
+        any = true;
     }
+    if (any) return last.toByteArray();
     return Item->Name() == "MachineData" ? QByteArray("All data") : QByteArray();
 }
 
@@ -402,15 +458,20 @@ void TParsFrm::showEvent(QShowEvent* event) {
 }
 
 void TParsFrm::FormShow() {
-    TreeView1->expandAll();
+    ExpandAllNodes();
 }
 
 void TParsFrm::Button1Click() {
-    const TStateBatch batch(this);
-    for (QTreeWidgetItem* node : std::as_const(m_nodes)) {
-        if (NodeState(node) == StateChosen) continue;
-        if (TXMLItem* item = NodeItem(node)) item->SetText(QByteArray());
-        SetNodeState(node, StateUnavailable);
+    {
+        // A pass over every node: in a large tree it shows that it works.
+        const TFileWorkIndication busy;
+        const TStateBatch batch(this);
+        for (QTreeWidgetItem* node : std::as_const(m_nodes)) {
+            FileWorkStep();
+            if (NodeState(node) == StateChosen) continue;
+            if (TXMLItem* item = NodeItem(node)) item->SetText(QByteArray());
+            SetNodeState(node, StateUnavailable);
+        }
     }
     accept();
 }
@@ -452,10 +513,16 @@ void TParsFrm::SaveSelectedSections(const QString& FileName) {
         }
         lines.append(line.left(cut) + NodeItem(m_nodes[index])->Text() + "</Data>");
     }
+    // The hidden list gets the lines a piece at a time, in steps of the work.
+    constexpr qsizetype Piece = 1024;
     QStringList shown;
-    shown.reserve(lines.size());
-    for (const QByteArray& line : std::as_const(lines))
-        shown.append(QString::fromLatin1(line));
-    ListBox1->addItems(shown);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        FileWorkStep();
+        shown.append(QString::fromLatin1(lines[i]));
+        if (shown.size() == Piece || i + 1 == lines.size()) {
+            ListBox1->addItems(shown);
+            shown.clear();
+        }
+    }
     WriteFilledTemplate(lines, output);
 }

@@ -118,6 +118,10 @@ private:
     // Shows a document read from FileName: the depth check, then the tree
     // and node states of LoadXmlFile.
     void ShowDocument(TECXMLParser& Document, const QString& FileName);
+    // Empties the tree and frees its nodes, in steps of long work.
+    void ClearNodes();
+    // Opens every node that has children (the tree's "expand all").
+    void ExpandAllNodes();
     QString TemplateFolder() const;
     TToolHost* m_host;
     QList<QTreeWidgetItem*> m_nodes;

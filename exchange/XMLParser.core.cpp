@@ -3,7 +3,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QSet>
-#include <QVarLengthArray>
 
 #include "exchange/FileWork.core.h"
 #include "exchange/XMLTokenizer.core.h"
@@ -54,25 +53,24 @@ bool TagParam(QByteArrayView line, QByteArray& out) {
         out = line.first(eq).toByteArray() + '=' + decoded;
         return true;
     }
-    out.reserve(eq + 1 + value.size());
     out.append(line.first(eq)).append('=').append(value);
     return true;
 }
 
-// The attributes of a tag, cut at the blanks outside double quotes. Each
-// line is made once, at its final size.
-QByteArrayList TagParams(const QByteArray& s) {
-    QByteArrayList result;
+// The attributes of a tag, cut at the blanks outside double quotes, packed
+// one after the other (TXMLParamLines).
+QByteArray TagParams(const QByteArray& s) {
+    QByteArray packed;
     const qsizetype blank = s.indexOf(' ');
-    if (blank < 0) return result;
+    if (blank < 0) return packed;
     qsizetype end = s.indexOf('>', blank);
     if (end < 0) end = s.size();
     if (end > blank + 1 && s[end - 1] == '/') --end;
     const QByteArrayView tag(s);
-    QVarLengthArray<QByteArray, 8> lines;
+    QByteArray line;
     auto take = [&](qsizetype from, qsizetype to) {
-        QByteArray line;
-        if (TagParam(tag.sliced(from, to - from), line)) lines.append(std::move(line));
+        if (TagParam(tag.sliced(from, to - from), line)) TXMLParamLines::Append(packed, line);
+        line.resize(0); // empty, its buffer kept for the next line
     };
     bool inside = false;
     qsizetype start = blank + 1;
@@ -86,10 +84,8 @@ QByteArrayList TagParams(const QByteArray& s) {
         }
     }
     take(start, qMax(start, end));
-    result.reserve(lines.size());
-    for (QByteArray& line : lines)
-        result.append(std::move(line));
-    return result;
+    packed.squeeze();
+    return packed;
 }
 
 bool EqualsCI(const QByteArray& a, const QByteArray& b) {
@@ -108,6 +104,35 @@ QByteArray XMLDecode(const QByteArray& S) {
     r.replace("&quot;", "\"");
     r.replace("&amp;", "&");
     return r;
+}
+
+// ---------------------------------------------------------------- TXMLParamLines
+
+// Each line: its length in bytes, seven bits a byte from the lowest (the top
+// bit set on every byte but the last), then the line's bytes.
+void TXMLParamLines::Append(QByteArray& Packed, QByteArrayView Line) {
+    auto size = quint64(Line.size());
+    do {
+        const auto low = char(size & 0x7F);
+        size >>= 7;
+        Packed.append(size ? char(low | 0x80) : low);
+    } while (size);
+    Packed.append(Line);
+}
+
+bool TXMLParamLines::Next(QByteArrayView& Line) {
+    if (m_rest.isEmpty()) return false;
+    quint64 size = 0;
+    qsizetype at = 0;
+    for (int shift = 0; at < m_rest.size(); shift += 7) {
+        const auto byte = quint8(m_rest[at++]);
+        size |= quint64(byte & 0x7F) << shift;
+        if (!(byte & 0x80)) break;
+    }
+    const auto length = qsizetype(qMin<quint64>(size, quint64(m_rest.size() - at)));
+    Line = m_rest.sliced(at, length);
+    m_rest = m_rest.sliced(at + length);
+    return true;
 }
 
 // ---------------------------------------------------------------- TXMLItem
@@ -145,8 +170,18 @@ void TXMLItem::SetText(const QByteArray& Value) {
 void TXMLItem::SetCData(const QByteArray& Value) {
     m_cdata = Value;
 }
+QByteArrayList TXMLItem::Params() const {
+    QByteArrayList lines;
+    TXMLParamLines packed = ParamLines();
+    for (QByteArrayView line; packed.Next(line);)
+        lines.append(line.toByteArray());
+    return lines;
+}
+
 void TXMLItem::SetParams(const QByteArrayList& Value) {
-    m_params = Value;
+    m_params.clear();
+    for (const QByteArray& line : Value)
+        TXMLParamLines::Append(m_params, line);
     Changed();
 }
 
@@ -248,9 +283,8 @@ void TXMLItem::LoadWith(QIODevice& Stream, bool large) {
 }
 
 void TXMLItem::TakeTag(const QByteArray& S, QSet<QByteArray>& Seen) {
-    // Equal names and attribute lines (the element names, lengths, the
-    // addresses and captions that repeat) share one copy of their bytes: a
-    // large document takes memory for what differs.
+    // Equal names and equal sets of attributes share one copy of their
+    // bytes: a large document takes memory for what differs.
     auto shared = [&Seen](QByteArray text) {
         const auto found = Seen.constFind(text);
         if (found != Seen.constEnd()) return *found;
@@ -258,9 +292,7 @@ void TXMLItem::TakeTag(const QByteArray& S, QSet<QByteArray>& Seen) {
         return text;
     };
     m_name = shared(TagName(S).toByteArray());
-    m_params = TagParams(S);
-    for (QByteArray& line : m_params)
-        line = shared(std::move(line));
+    m_params = shared(TagParams(S));
 }
 
 void TXMLItem::Parse(TXMLTokenizer& Tokenizer) {

@@ -4,6 +4,7 @@
 // &lt; &gt; &quot; &amp; decoded once); nothing is re-encoded.
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QByteArrayView>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -12,6 +13,21 @@
 class QIODevice;
 class TECXMLParser;
 class TXMLTokenizer;
+
+// The attribute lines of an item, read one after the other from the bytes
+// that hold them all (each line's length, then its bytes).
+class TXMLParamLines {
+public:
+    explicit TXMLParamLines(QByteArrayView Packed) : m_rest(Packed) {}
+    // The next line, false after the last one. The view is valid while the
+    // item's attributes stay as they are.
+    bool Next(QByteArrayView& Line);
+    // Appends Line to packed lines.
+    static void Append(QByteArray& Packed, QByteArrayView Line);
+
+private:
+    QByteArrayView m_rest;
+};
 
 class TXMLItem {
 public:
@@ -24,7 +40,10 @@ public:
     const QByteArray& Text() const { return m_text; }
     const QByteArray& CData() const { return m_cdata; }
     // The attributes, one "name=value" line each, in the order of the tag.
-    const QByteArrayList& Params() const { return m_params; }
+    QByteArrayList Params() const;
+    // The same lines without a copy: one block of bytes holds them all, so
+    // that a large document costs one allocation per item for them.
+    TXMLParamLines ParamLines() const { return TXMLParamLines(m_params); }
     void SetName(const QByteArray& Value);
     void SetText(const QByteArray& Value);
     void SetCData(const QByteArray& Value); // no change report
@@ -66,7 +85,7 @@ private:
     QByteArray m_name;
     QByteArray m_text;
     QByteArray m_cdata;
-    QByteArrayList m_params;
+    QByteArray m_params; // the lines, packed as TXMLParamLines reads them
     QList<TXMLItem*> m_items;
     TXMLItem* m_parent = nullptr;
     TECXMLParser* m_parser = nullptr;

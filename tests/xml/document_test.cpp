@@ -64,6 +64,32 @@ TEST(XMLDocument, AttributeTable) {
     }
 }
 
+// Attribute lines of every length and byte come back as they were set and
+// as they were read, in order.
+TEST(XMLDocument, AttributeLinesOfAnyLengthAndByte) {
+    const QByteArrayList lines = {"",
+                                  "a=b",
+                                  "v=" + QByteArray(125, 'x'),
+                                  "w=" + QByteArray(126, 'y'),
+                                  "z=" + QByteArray(20000, 'z'),
+                                  QByteArray("n=\0\x80\xff\r\n", 7)};
+    TECXMLParser doc;
+    TXMLItem* item = doc.GetXMLItem()->New();
+    item->SetParams(lines);
+    EXPECT_EQ(item->Params(), lines);
+    QByteArrayList viewed;
+    TXMLParamLines packed = item->ParamLines();
+    for (QByteArrayView line; packed.Next(line);)
+        viewed << line.toByteArray();
+    EXPECT_EQ(viewed, lines);
+    item->SetParams({});
+    EXPECT_EQ(item->Params(), QByteArrayList());
+
+    const QByteArray big(300, 'q');
+    Load(doc, "<r><a x=\"" + big + "\" y=\"1\"/></r>");
+    EXPECT_EQ(doc.GetXMLItem()->GetItem(0)->Params(), QByteArrayList({"x=" + big, "y=1"}));
+}
+
 TEST(XMLDocument, TextsDecodingAndJoining) {
     TECXMLParser doc;
     Load(doc, "<r>first<c/>second<BR/>third<br/>&amp;lt; &LT; &quot;q&quot;</r>");

@@ -7,18 +7,24 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QListWidget>
 #include <QMovie>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
+#include <memory>
 #include <random>
 
 #include "editor/MainFrm.h"
 #include "exchange/AddressMap.core.h"
+#include "exchange/FileWork.core.h"
 #include "exchange/ParsFrm.h"
 #include "exchange/TemplateFill.core.h"
 #include "platform/Errors.core.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/UserInput.h"
 
 namespace {
 
@@ -281,6 +287,18 @@ TEST_F(LinearChooser, ItemsBeyondSixtyThousandNodesAreServed) {
     EXPECT_TRUE(
         ReadAll(dir.filePath(QStringLiteral("out.xml")))
             .contains(R"(address="0x0600" length="16">00112233445566778899AABBCCDDEEFF</Data>)"));
+    // The hidden list holds the filled template's lines, in order.
+    const QListWidget* list = frm.ListBox1;
+    ASSERT_EQ(list->count(), 2 + 60010 + 4);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("<!-- format=\"QV24/QV36\" -->"));
+    for (int i = 2; i < 2 + 60010; ++i)
+        ASSERT_EQ(list->item(i)->text(), QStringLiteral("<Spare/>")) << i;
+    EXPECT_EQ(list->item(60012)->text(), QStringLiteral("<Group caption=\"Late\">"));
+    EXPECT_EQ(list->item(60013)->text(),
+              QString::fromLatin1(kData).replace(
+                  QStringLiteral("></Data>"),
+                  QStringLiteral(">00112233445566778899AABBCCDDEEFF</Data>")));
+    EXPECT_EQ(list->item(60015)->text(), QStringLiteral("</MachineData>"));
 }
 
 // A load that takes long runs the busy indication: the picture plays, and
@@ -288,7 +306,45 @@ TEST_F(LinearChooser, ItemsBeyondSixtyThousandNodesAreServed) {
 class LinearBusy : public ::testing::Test, protected TProgramFolder {
 protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(Begin()); }
-    void TearDown() override { End(); }
+    void TearDown() override {
+        SetFileWorkStepMsForTests(-1);
+        End();
+    }
+    // A template of Groups groups of 16 data lines, with Value in each.
+    QString BigFile(const QString& name, int groups, const QByteArray& value = QByteArray()) {
+        QByteArray text = "<!-- format=\"QV24/QV36\" -->\r\n<MachineData>\r\n";
+        QByteArray line = kData;
+        line.replace("></Data>", ">" + value + "</Data>");
+        for (int g = 0; g < groups; ++g) {
+            text += "<Group caption=\"Group\">\r\n";
+            for (int i = 0; i < 16; ++i)
+                text += line + "\r\n";
+            text += "</Group>\r\n";
+        }
+        text += "</MachineData>\r\n";
+        Write(name, text);
+        return dir.filePath(name);
+    }
+};
+
+// What the event loop saw while it ran inside long work: on each of its
+// passes (a zero timer), whether the busy picture played and what Probe
+// says of the work's progress.
+class LoopWatch {
+public:
+    explicit LoopWatch(std::function<bool()> Probe) : m_probe(std::move(Probe)) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            ++Passes;
+            if (m_probe() && MainFrm->Image1Movie->state() == QMovie::Running) ++BusyMidway;
+        });
+        m_timer.start(0);
+    }
+    int Passes = 0;
+    int BusyMidway = 0; // passes in the middle of the work with the picture playing
+
+private:
+    std::function<bool()> m_probe;
+    QTimer m_timer;
 };
 
 TEST_F(LinearBusy, LongTemplateLoadPlaysTheBusyPicture) {
@@ -315,4 +371,94 @@ TEST_F(LinearBusy, LongTemplateLoadPlaysTheBusyPicture) {
     EXPECT_TRUE(looped);
     EXPECT_NE(MainFrm->Image1Movie->state(), QMovie::Running);
     EXPECT_EQ(ParsFrm->NodeCount(), 1 + 2000 * 17);
+}
+
+// The new tree goes into the chooser's view in pieces, and the event loop
+// runs between them with the busy picture playing: seen in the middle of
+// the insertion (the root's node shown with only some of its children) or
+// of the expansion (all there, the root not yet open).
+TEST_F(LinearBusy, TreeInsertionRunsTheBusyIndication) {
+    const QString big = BigFile(QStringLiteral("big.xml"), 2000);
+    MainFrm->show();
+    MainFrm->FormActivate(); // the start-up sequence, done before the load
+    // The hook at every 256th step: the check does not hang on the speed of
+    // the machine.
+    SetFileWorkStepMsForTests(0);
+    const TXMLItem* oldRoot = ParsFrm->ECXMLParser1.GetXMLItem();
+    LoopWatch watch([&] {
+        const TXMLItem* root = ParsFrm->ECXMLParser1.GetXMLItem();
+        QTreeWidgetItem* top = ParsFrm->TreeView1->topLevelItem(0);
+        if (root == oldRoot || !top || TParsFrm::NodeItem(top) != root) return false;
+        return top->childCount() < root->Count() || !top->isExpanded();
+    });
+    ParsFrm->LoadTemplate(big);
+    EXPECT_GT(watch.BusyMidway, 0) << watch.Passes << " passes of the event loop in the load";
+    EXPECT_NE(MainFrm->Image1Movie->state(), QMovie::Running);
+    // The tree as one insertion gave it: every node, the groups open.
+    ASSERT_EQ(ParsFrm->NodeCount(), 1 + 2000 * 17);
+    QTreeWidgetItem* top = ParsFrm->TreeView1->topLevelItem(0);
+    ASSERT_EQ(ParsFrm->TreeView1->topLevelItemCount(), 1);
+    EXPECT_EQ(top, ParsFrm->Node(0));
+    EXPECT_EQ(top->childCount(), 2000);
+    EXPECT_TRUE(top->isExpanded());
+    for (int i = 0; i + 1 < ParsFrm->NodeCount(); i += 17) {
+        QTreeWidgetItem* group = ParsFrm->Node(i + 1);
+        ASSERT_EQ(group->parent(), top);
+        EXPECT_EQ(top->indexOfChild(group), i / 17);
+        EXPECT_TRUE(group->isExpanded());
+        ASSERT_EQ(group->childCount(), 16);
+        for (int k = 0; k < 16; ++k)
+            ASSERT_EQ(group->child(k), ParsFrm->Node(i + 2 + k));
+    }
+}
+
+// The OK button's pass over every node of a large tree runs the busy
+// indication: the event loop runs in the middle of the pass (some unchosen
+// nodes already emptied, others not yet) with the picture playing; what OK
+// keeps and empties is the same as ever.
+TEST_F(LinearBusy, OkPassOverEveryNodeRunsTheBusyIndication) {
+    MainFrm->show();
+    MainFrm->FormActivate(); // the start-up sequence, done before the load
+    ParsFrm->LoadXmlFile(BigFile(QStringLiteral("filled.xml"), 2000, "0102"));
+    ASSERT_EQ(ParsFrm->NodeCount(), 1 + 2000 * 17);
+    // Everything unchosen but the first group.
+    ParsFrm->ToggleNodeState(ParsFrm->Node(0), TParsFrm::StateUnchosen, TParsFrm::StateChosen);
+    ParsFrm->ToggleNodeState(ParsFrm->Node(1), TParsFrm::StateUnchosen, TParsFrm::StateChosen);
+    QTreeWidgetItem* firstOff = ParsFrm->Node(18);
+    QTreeWidgetItem* lastOff = ParsFrm->Node(ParsFrm->NodeCount() - 1);
+    ASSERT_EQ(TParsFrm::NodeState(firstOff), TParsFrm::StateUnchosen);
+    ASSERT_EQ(TParsFrm::NodeState(lastOff), TParsFrm::StateUnchosen);
+    SetFileWorkStepMsForTests(0);
+    std::unique_ptr<LoopWatch> watch;
+    bool clicked = false;
+    QTimer::singleShot(0, [&] {
+        watch = std::make_unique<LoopWatch>([&] {
+            return ParsFrm->isVisible() &&
+                   TParsFrm::NodeState(firstOff) == TParsFrm::StateUnavailable &&
+                   TParsFrm::NodeState(lastOff) == TParsFrm::StateUnchosen;
+        });
+        clicked = true;
+        Click(ParsFrm->Button1);
+    });
+    // Should the click not close the window, Cancel ends the wait.
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [] { ParsFrm->reject(); });
+    guard.start(120000);
+    ParsFrm->setWindowTitle(QStringLiteral("Select sections for loading"));
+    EXPECT_EQ(ParsFrm->exec(), QDialog::Accepted) << "the click on OK did not close the chooser";
+    ASSERT_TRUE(clicked);
+    EXPECT_GT(watch->BusyMidway, 0) << watch->Passes << " passes of the event loop in the pass";
+    EXPECT_NE(MainFrm->Image1Movie->state(), QMovie::Running);
+    for (int i = 0; i < ParsFrm->NodeCount(); ++i) {
+        const TXMLItem* item = TParsFrm::NodeItem(ParsFrm->Node(i));
+        const bool kept = i >= 1 && i < 18; // the first group and its items
+        ASSERT_EQ(TParsFrm::NodeState(ParsFrm->Node(i)),
+                  kept ? TParsFrm::StateChosen : TParsFrm::StateUnavailable)
+            << i;
+        if (!kept) {
+            ASSERT_EQ(item->Text(), QByteArray()) << i;
+        } else if (i >= 2) {
+            ASSERT_EQ(item->Text(), QByteArray("0102")) << i;
+        }
+    }
 }
