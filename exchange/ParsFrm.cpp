@@ -464,7 +464,7 @@ void TParsFrm::FormShow() {
 void TParsFrm::Button1Click() {
     {
         // A pass over every node: in a large tree it shows that it works.
-        const TFileWorkIndication busy;
+        const TFileWorkIndication busy(m_host);
         const TStateBatch batch(this);
         for (QTreeWidgetItem* node : std::as_const(m_nodes)) {
             FileWorkStep();
