@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ToolsFixture.h"
+#include "tests/support/TestPictures.h"
 #include "tests/support/UserInput.h"
 
 class ErTest : public ToolTest {
@@ -177,6 +178,9 @@ TEST_P(ErInputTest, TheBoxesDoNotChangeWhileTheEraseWrites) {
     ccTfrm->PollObserver = [&](int) {
         if (!held || reached) return;
         reached = true;
+        // The window as the user sees it while it writes, for a look by eye.
+        EXPECT_TRUE(f->grab().save(PicturePath(
+            QStringLiteral("qv36_TErFrm_erasing_%1.png").arg(QString::fromLatin1(c.name)))));
         QCheckBox* box = f->CheckBox[size_t(c.target)];
         if (c.key)
             PressKey(box, Qt::Key_Space, QStringLiteral(" "));
