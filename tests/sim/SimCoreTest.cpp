@@ -416,15 +416,24 @@ TEST_F(SimCore, TruncatedFrameIsForgottenAfterAGap) {
 
 TEST_F(SimCore, PacingSpreadsTheBytesLikeA9600BaudLine) {
     sim.SetPacing(true);
-    int chunks = 0;
-    QObject::connect(&sim, &SimSelector::Output, &sim, [&](const QByteArray&) { ++chunks; });
+    // No byte leaves before its time on the line: the k-th byte is due k
+    // byte times (10 bits at 9600 baud) after the request was fed, and a
+    // chunk may take what falls due within 0.2 ms. A late timer on a busy
+    // machine sends what is due by then in one chunk, so the number of
+    // chunks is not what is checked.
+    constexpr qint64 ByteNs = 10'000'000'000LL / 9600;
     QElapsedTimer t;
+    int sent = 0;
+    QObject::connect(&sim, &SimSelector::Output, &sim, [&](const QByteArray& chunk) {
+        sent += int(chunk.size());
+        const qint64 due = (t.nsecsElapsed() + 200'000) / ByteNs;
+        EXPECT_LE(sent, due) << sent << " bytes out after " << t.nsecsElapsed() << " ns";
+    });
     t.start();
     line.clear();
     sim.Feed(Hex("020001FEFF"));
     ASSERT_TRUE(WaitUntil([&] { return line.size() == 10; }, kGenerousWaitMs));
     EXPECT_GE(t.elapsed(), 9) << "ten bytes at about 1.04 ms each";
-    EXPECT_GT(chunks, 1);
     EXPECT_EQ(line, Hex("020001FEFF010002"
                         "00FD"));
 }
