@@ -11,6 +11,7 @@
 #include "editor/Settings.core.h"
 #include "platform/Application.h"
 #include "platform/Globals.core.h"
+#include "platform/ListItems.h"
 #include "platform/Messages.h"
 #include "widgets/Layout.h"
 #include "widgets/ResourceLocalizer.core.h"
@@ -47,10 +48,7 @@ void TConfFrm::FormShow() {
 }
 
 void TConfFrm::Button1Click() {
-    QStringList items;
-    if (MainFrm && MainFrm->ComboBox[65])
-        for (int i = 0; i < MainFrm->ComboBox[65]->count(); ++i)
-            items << MainFrm->ComboBox[65]->itemText(i);
+    const QStringList items = MainFrm ? ItemsOf(MainFrm->ComboBox[65]) : QStringList();
     const int refusal = PresetNameRefusal(Edit1->text(), items, TSettingsFile(SettingsPath));
     switch (refusal) {
     case 279:

@@ -22,6 +22,7 @@
 #include "editor/Settings.core.h"
 #include "editor/SorterRules.core.h"
 #include "platform/Application.h"
+#include "platform/ListItems.h"
 #include "platform/Messages.h"
 #include "platform/SpinEdit.h"
 #include "widgets/Bitmaps.h"
@@ -79,13 +80,6 @@ private:
     std::function<void()> m_close;
     bool m_isOpen = false;
 };
-
-QStringList ItemsOf(const QComboBox* list) {
-    QStringList items;
-    for (int i = 0; i < list->count(); ++i)
-        items << list->itemText(i);
-    return items;
-}
 
 } // namespace
 

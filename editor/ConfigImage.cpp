@@ -18,6 +18,7 @@
 #include "editor/Settings.core.h"
 #include "editor/SorterRules.core.h"
 #include "platform/IniFile.core.h"
+#include "platform/ListItems.h"
 #include "platform/Messages.h"
 #include "platform/SpinEdit.h"
 #include "widgets/Bitmaps.h"
@@ -27,14 +28,6 @@ namespace {
 
 int StepsOf(const TSpinEdit* e) {
     return TimeSteps(e->Value(), e->Increment());
-}
-
-// The item texts of a list, in order.
-QStringList ItemsOf(const QComboBox* list) {
-    QStringList items;
-    for (int i = 0; i < list->count(); ++i)
-        items << list->itemText(i);
-    return items;
 }
 
 // The parameter rows of the control table with k in [lo, hi].
@@ -489,10 +482,7 @@ void TMainFrm::ShowSorterLines() {
     }
     // The separator preset whose records these sorter lines are.
     const TSorterOutputs outputs{LineRecord(4), LineRecord(5), LineRecord(6)};
-    QStringList names;
-    for (int i = 0; i < separators->count(); ++i)
-        names << separators->itemText(i);
-    separators->setCurrentIndex(MatchingSeparatorIndex(settings, names, outputs));
+    separators->setCurrentIndex(MatchingSeparatorIndex(settings, ItemsOf(separators), outputs));
 }
 
 // ------------------------------------------------------------ glyphs, units, timeout

@@ -6,6 +6,7 @@
 #include "editor/MainFrm.h"
 #include "editor/Settings.core.h"
 #include "editor/SorterRules.core.h"
+#include "platform/ListItems.h"
 
 namespace {
 
@@ -29,10 +30,7 @@ void TMainFrm::RefreshCountryCodes() {
     for (int j = 0; j < 3; ++j) {
         QComboBox* list = ComboBox[size_t(90 + j)];
         if (!list) continue;
-        QStringList names;
-        for (int i = 0; i < list->count(); ++i)
-            names << list->itemText(i);
-        list->setCurrentIndex(CountryNameIndex(settings, names, codes.value(j)));
+        list->setCurrentIndex(CountryNameIndex(settings, ItemsOf(list), codes.value(j)));
     }
 }
 

@@ -1,14 +1,9 @@
 // The main window as the host of the tool windows and the section chooser.
-#include <QComboBox>
-
 #include "editor/MainFrm.h"
+#include "platform/ListItems.h"
 
 QStringList TMainFrm::ChannelCountryCodes() const {
-    QStringList codes;
-    if (const QComboBox* cc = ChannelComboBox[4])
-        for (int i = 0; i < cc->count(); ++i)
-            codes << cc->itemText(i);
-    return codes;
+    return ItemsOf(ChannelComboBox[4]);
 }
 
 QString TMainFrm::ProgramFolder() const {

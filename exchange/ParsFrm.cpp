@@ -289,7 +289,6 @@ void TParsFrm::ClearNodes() {
     // order), so that none frees a subtree in one piece.
     while (TreeView1->topLevelItemCount() > 0)
         TreeView1->takeTopLevelItem(TreeView1->topLevelItemCount() - 1);
-    TreeView1->clear();
     for (qsizetype i = old.size() - 1; i >= 0; --i) {
         FileWorkStep();
         QTreeWidgetItem* node = old[i];

@@ -128,7 +128,7 @@ void TErFrm::Button1Click() {
 
     // What is erased is what was ticked when the user answered Yes: the
     // selection is taken once, and no box changes until the erase has ended.
-    std::array<bool, 39> ticked{};
+    std::array<bool, std::tuple_size_v<decltype(CheckBox)>> ticked{};
     for (size_t i = 1; i < CheckBox.size(); ++i)
         ticked[i] = CheckBox[i]->isChecked();
     const TBoxesLocked locked(this, {GroupBox1, GroupBox2});
