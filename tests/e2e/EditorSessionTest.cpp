@@ -79,12 +79,8 @@ protected:
         ASSERT_TRUE(image.open(QIODevice::WriteOnly));
         image.write(SelectorMemory());
         image.close();
-        StartSim({QStringLiteral("--memory"), image.fileName(), QStringLiteral("--memory-out"),
-                  StoredPath()});
-        StartProgram();
-        Answer();
-        ASSERT_TRUE(WaitFor([&] { return Frames().size() >= 11; }, kGenerousWaitMs))
-            << "the Search at start-up did not finish";
+        StartFound({QStringLiteral("--memory"), image.fileName(), QStringLiteral("--memory-out"),
+                    StoredPath()});
     }
 
     // Presses the tool-bar button until the window with the title opens.

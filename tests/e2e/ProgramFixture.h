@@ -31,9 +31,20 @@ protected:
             ASSERT_TRUE(QFile::copy(data.filePath(name), dir.filePath(name)));
         ASSERT_TRUE(display.Start()) << "no virtual display";
         user.emplace(display.Name());
+        // Once a step has failed fatally or the program has ended, nothing a
+        // later wait of the session waits for can come: every wait ends at
+        // once, and the test ends with its first failure.
+        TestGivesUp() = [this] { return HasFatalFailure() || ProgramEnded(); };
     }
 
     void TearDown() override {
+        TestGivesUp() = nullptr;
+        if (HasFailure() && ProgramEnded())
+            ADD_FAILURE() << "QV36 ended during the session ("
+                          << (program.exitStatus() == QProcess::CrashExit ? "signal "
+                                                                          : "exit code ")
+                          << program.exitCode()
+                          << "); its messages are on the standard error above";
         for (QProcess* p : {&program, &sim}) {
             if (p->state() != QProcess::NotRunning) {
                 p->kill();
@@ -41,6 +52,13 @@ protected:
             }
         }
         TestTimeLeft() = QDeadlineTimer(QDeadlineTimer::Forever);
+    }
+
+    // True once the started program has ended (and reaped: the test runs
+    // no event loop that would notice it otherwise).
+    bool ProgramEnded() {
+        if (!programStarted) return false;
+        return program.state() == QProcess::NotRunning || program.waitForFinished(0);
     }
 
     // The time of one session's waits: CTest's 300 s less the time the
@@ -102,6 +120,16 @@ protected:
         ini.WriteString(QStringLiteral("SETTINGS"), QStringLiteral("ComPort"), pty);
     }
 
+    // The selector (selector-sim with the options), the program, the box of
+    // the Search at start-up answered and that Search's frames all sent.
+    void StartFound(const QStringList& simOptions = {}) {
+        ASSERT_NO_FATAL_FAILURE(StartSim(simOptions));
+        ASSERT_NO_FATAL_FAILURE(StartProgram());
+        ASSERT_NO_FATAL_FAILURE(Answer());
+        ASSERT_TRUE(WaitFor([&] { return Frames().size() >= 11; }, kGenerousWaitMs))
+            << "the Search at start-up did not finish";
+    }
+
     void StartProgram() {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), display.Name());
@@ -112,6 +140,7 @@ protected:
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start(QStringLiteral(QV36_EXE), QStringList());
         ASSERT_TRUE(program.waitForStarted(kGenerousWaitMs));
+        programStarted = true;
         main = user->WaitWindow(kMainTitle);
         ASSERT_FALSE(main.isEmpty()) << "the main window did not appear";
     }
@@ -149,6 +178,7 @@ protected:
     std::optional<TUser> user;
     QProcess sim;
     QProcess program;
+    bool programStarted = false;
     QString pty;
     QString main;
 };

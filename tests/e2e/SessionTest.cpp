@@ -8,21 +8,18 @@ namespace {
 using Session = ProgramTest;
 
 TEST_F(Session, StartsFindsTheSelectorAndExits) {
-    StartSim();
-    StartProgram();
     // The Search at start-up finds the selector and says so.
-    Answer();
+    ASSERT_NO_FATAL_FAILURE(StartFound());
     Shot(QStringLiteral("startup"));
-    ASSERT_TRUE(WaitFor([&] { return Frames().size() >= 11; }, kGenerousWaitMs));
 
     // Exit asks first; No keeps the program running.
     ASSERT_FALSE(ClickForWindow(main, ExitButton(), kBoxTitle).isEmpty()) << "Exit asked nothing";
-    Answer(QStringLiteral("Escape"));
+    ASSERT_NO_FATAL_FAILURE(Answer(QStringLiteral("Escape")));
     // Nothing to wait for: a program that ended would have done so by now.
     QThread::msleep(500);
     EXPECT_EQ(program.state(), QProcess::Running);
     ASSERT_FALSE(ClickForWindow(main, ExitButton(), kBoxTitle).isEmpty()) << "Exit asked nothing";
-    Answer(QStringLiteral("Return"));
+    ASSERT_NO_FATAL_FAILURE(Answer(QStringLiteral("Return")));
     ASSERT_TRUE(program.waitForFinished(kGenerousWaitMs)) << "Yes to Exit did not end the program";
     EXPECT_EQ(program.exitCode(), 0);
 }
@@ -46,11 +43,7 @@ QStringList HeadersOf(const QStringList& frames) {
 }
 
 TEST_F(Session, SelectorTestPollsUntilClosed) {
-    StartSim();
-    StartProgram();
-    Answer();
-    ASSERT_TRUE(WaitFor([&] { return Frames().size() >= 11; }, kGenerousWaitMs))
-        << "the Search at start-up did not finish";
+    ASSERT_NO_FATAL_FAILURE(StartFound());
     const int before = int(Frames().size());
 
     const QString test =

@@ -65,14 +65,8 @@ protected:
     // Starts selector-sim (writing its stored memory to memory.out), the
     // program, and answers the box of the Search at start-up.
     void StartFound(const QStringList& simOptions = {}) {
-        StartSim(QStringList{QStringLiteral("--memory-out"), MemoryOut()} + simOptions);
-        if (HasFatalFailure()) return;
-        StartProgram();
-        if (HasFatalFailure()) return;
-        Answer();
-        if (HasFatalFailure()) return;
-        ASSERT_TRUE(WaitFor([&] { return Frames().size() >= 11; }, kGenerousWaitMs))
-            << "the Search at start-up did not finish";
+        ProgramTest::StartFound(QStringList{QStringLiteral("--memory-out"), MemoryOut()} +
+                                simOptions);
     }
 
     // One command line to selector-sim's standard input.

@@ -27,7 +27,7 @@ TEST_F(ToolsSession, CoinProgrammingTeachesOneChannelFromSampleCoins) {
     PutSimMemory(memory, 0x0620, QByteArray::fromHex("5028A014400803030303030370021405"));
     const QString image = MemoryImage(memory);
     ASSERT_FALSE(image.isEmpty());
-    StartFound({QStringLiteral("--memory"), image});
+    ASSERT_NO_FATAL_FAILURE(StartFound({QStringLiteral("--memory"), image}));
     ASSERT_FALSE(HasFatalFailure());
     // Three samples are enough for this session: the list turns green at the third.
     TIniFile(Path(QStringLiteral("qv36.ini")))
@@ -133,7 +133,7 @@ const QStringList kFirmware = {QStringLiteral("S00C000051563336424C313030C4"),
                                QStringLiteral("S1071004A0B0C0D004"), QStringLiteral("S9030000FC")};
 
 TEST_F(ToolsSession, FirmwareUpgradeSendsTheFileAndTheSelectorAnswersAgain) {
-    StartFound();
+    ASSERT_NO_FATAL_FAILURE(StartFound());
     ASSERT_FALSE(HasFatalFailure());
     QTemporaryDir files;
     ASSERT_TRUE(files.isValid());
@@ -209,7 +209,7 @@ TEST_F(ToolsSession, EraseWipesTheTickedChannelAndCounterThenStores) {
     PutSimMemory(memory, 0x0803, QByteArray::fromHex("073412"));
     const QString image = MemoryImage(memory);
     ASSERT_FALSE(image.isEmpty());
-    StartFound({QStringLiteral("--memory"), image});
+    ASSERT_NO_FATAL_FAILURE(StartFound({QStringLiteral("--memory"), image}));
     ASSERT_FALSE(HasFatalFailure());
 
     const QString erase = ClickForWindow(main, ToolButton(Tool::Erase), kEraseTitle);

@@ -34,11 +34,14 @@ public:
     // ones other tests running side by side take, and never the lowest free
     // one: a server that ends removes its socket after its lock, and a new
     // server that took the same number in between would lose its socket.
+    // Nor is a number taken twice by one process (a repeated test): the
+    // display of the earlier run may still be on its way out.
     // Xvfb writes the number to its standard output once it takes clients.
     bool Start() {
+        static int started = 0;
         for (int attempt = 0; attempt < 20; ++attempt) {
             const int number =
-                100 + int((quint64(::getpid()) * 37 + quint64(attempt) * 977) % 30000);
+                100 + int((quint64(::getpid()) * 37 + quint64(started++) * 977) % 30000);
             if (StartAt(number)) return true;
             Stop();
         }
@@ -59,7 +62,11 @@ private:
                        {QStringLiteral(":%1").arg(number), QStringLiteral("-displayfd"),
                         QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
                         QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp")});
+                        QStringLiteral("tcp"), QStringLiteral("-noreset")});
+        // No reset when the last client leaves: each of the test's short
+        // calls before the program connects would reset the server, a
+        // quarter of a second of its work each, and a program that connects
+        // meanwhile can be turned away.
         if (!m_server.waitForStarted(5000)) return false;
         QByteArray out;
         const bool got = WaitFor(
