@@ -75,6 +75,29 @@ TEST_F(FileWriterTest, AFolderThatCannotHoldTheTemporaryFileKeepsTheOldFile) {
     EXPECT_EQ(Entries(), QStringList{QStringLiteral("out.xml")});
 }
 
+// The last step fails: the temporary file is written whole, but it cannot
+// be renamed over the old file, which is append-only (it may be written to,
+// but neither replaced nor removed, by root too). The write raises the file
+// error, the old file keeps its bytes and the temporary file is gone.
+TEST_F(FileWriterTest, AReplaceThatIsRefusedKeepsTheOldFile) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can make a file append-only";
+    WriteAll(Path(), "old contents");
+    struct TAppendOnly {
+        QString path;
+        bool set;
+        ~TAppendOnly() { SetFileFlag(path, FS_APPEND_FL, false); }
+    } appendOnly{Path(), SetFileFlag(Path(), FS_APPEND_FL, true)};
+    if (!appendOnly.set) GTEST_SKIP() << "this file system has no append-only files";
+    try {
+        WriteWholeFile(Path(), "new contents");
+        ADD_FAILURE() << "the write whose rename was refused raised no error";
+    } catch (const EFileError& e) {
+        EXPECT_EQ(e.Text(), QStringLiteral("Write error: \"%1\"").arg(Path()));
+    }
+    EXPECT_EQ(ReadAll(Path()), "old contents");
+    EXPECT_EQ(Entries(), QStringList{QStringLiteral("out.xml")});
+}
+
 TEST_F(FileWriterTest, MissingFolderOrAFolderInTheWay) {
     EXPECT_THROW(WriteWholeFile(dir.filePath("no/such/out.xml"), "x"), EFileError);
     ASSERT_TRUE(QDir(dir.path()).mkdir("sub.xml"));

@@ -26,17 +26,25 @@
 
 #include "tests/support/WaitFor.h"
 
-// Sets or clears the file system's immutable flag of a file or folder (it
-// stops root too, whom permissions do not).
-inline void SetImmutableFlag(const QString& path, bool on) {
+// Sets or clears a flag of the file system's own (FS_IMMUTABLE_FL,
+// FS_APPEND_FL) on a file or folder; they stop root too, whom permissions do
+// not, and only root may set them. True when the flag is as asked afterwards.
+inline bool SetFileFlag(const QString& path, int flag, bool on) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    if (fd < 0) return;
+    if (fd < 0) return false;
     int flags = 0;
+    bool done = false;
     if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+        flags = on ? (flags | flag) : (flags & ~flag);
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
     }
     ::close(fd);
+    return done;
+}
+
+// Sets or clears the immutable flag: no change of any kind.
+inline void SetImmutableFlag(const QString& path, bool on) {
+    SetFileFlag(path, FS_IMMUTABLE_FL, on);
 }
 
 // A folder that cannot be written while the object lives: its permissions,
