@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <set>
 #include <sys/resource.h>
+#include <vector>
 
 #include "exchange/ParsFrm.h"
 #include "exchange/TemplateFill.core.h"
@@ -100,6 +101,95 @@ bool IsChannel(int a) {
     return a >= 0x0600 && a < 0x0700;
 }
 
+// A node of the tree a generated file describes: its caption, whether its
+// line holds a value, its children.
+struct TExpectedNode {
+    QString caption;
+    bool value = false;
+    std::vector<TExpectedNode> children;
+};
+
+// A file whose tree the view gets in many pieces: a group with more
+// children than one piece holds, and a group whose children are interrupted
+// by subgroups, so that pieces start inside its children, one of them cut by
+// the piece size too. Some lines hold values. `expected` gets its tree.
+QByteArray PiecesFixture(TExpectedNode& expected) {
+    expected = {QStringLiteral("All data"), false, {}};
+    QByteArray xml = "<MachineData>\r\n";
+    auto data = [&](TExpectedNode& parent, const QString& caption, bool value) {
+        parent.children.push_back({caption, value, {}});
+        xml += "<Data caption=\"" + caption.toLatin1() + "\" address=\"0x0600\" length=\"1\">" +
+               (value ? "01" : "") + "</Data>\r\n";
+    };
+    auto group = [&](TExpectedNode& parent, const QString& caption, auto&& body) {
+        parent.children.push_back({caption, false, {}});
+        xml += "<Group caption=\"" + caption.toLatin1() + "\">\r\n";
+        body(parent.children.back());
+        xml += "</Group>\r\n";
+    };
+    group(expected, QStringLiteral("Wide"), [&](TExpectedNode& wide) {
+        for (int i = 0; i < 600; ++i)
+            data(wide, QStringLiteral("w%1").arg(i), i % 7 == 3);
+    });
+    group(expected, QStringLiteral("Outer"), [&](TExpectedNode& outer) {
+        for (int i = 0; i < 700; ++i) {
+            const QString caption = QStringLiteral("o%1").arg(i);
+            if (i == 100 || i == 400 || i == 401) {
+                group(outer, caption, [&](TExpectedNode& inner) {
+                    for (int k = 0; k < 3; ++k)
+                        data(inner, caption + QStringLiteral(".%1").arg(k), i == 400 && k == 1);
+                });
+            } else {
+                data(outer, caption, i % 50 == 20);
+            }
+        }
+    });
+    group(expected, QStringLiteral("Empty"), [](TExpectedNode&) {});
+    data(expected, QStringLiteral("last"), true);
+    xml += "</MachineData>\r\n";
+    return xml;
+}
+
+// The state the chooser gives a node after a load: chosen for the root, a
+// line with a value, and its parent and grandparent; not available else.
+void ExpectedStates(const TExpectedNode& node, std::vector<int>& states, int parentAt = -1,
+                    int grandAt = -1) {
+    const int at = int(states.size());
+    states.push_back(at == 0 ? TParsFrm::StateChosen : TParsFrm::StateUnavailable);
+    if (node.value) {
+        states[size_t(at)] = TParsFrm::StateChosen;
+        if (parentAt >= 0) states[size_t(parentAt)] = TParsFrm::StateChosen;
+        if (grandAt >= 0) states[size_t(grandAt)] = TParsFrm::StateChosen;
+    }
+    for (const TExpectedNode& child : node.children)
+        ExpectedStates(child, states, at, parentAt);
+}
+
+// Walks the view's tree and the expected one side by side, in tree order,
+// and says where they first part (empty when they do not).
+QString TreeDifference(const QTreeWidgetItem* node, const TExpectedNode& expected,
+                       const std::vector<int>& states, int& at, const QString& path) {
+    const QString here = path + QLatin1Char('/') + expected.caption;
+    if (!node) return here + QStringLiteral(": no node");
+    if (node->text(0) != expected.caption)
+        return here + QStringLiteral(": the node shows \"%1\"").arg(node->text(0));
+    if (TParsFrm::NodeState(node) != states[size_t(at)])
+        return here + QStringLiteral(": state %1, expected %2")
+                          .arg(TParsFrm::NodeState(node))
+                          .arg(states[size_t(at)]);
+    ++at;
+    if (node->childCount() != int(expected.children.size()))
+        return here + QStringLiteral(": %1 children, expected %2")
+                          .arg(node->childCount())
+                          .arg(expected.children.size());
+    for (int i = 0; i < node->childCount(); ++i) {
+        const QString d =
+            TreeDifference(node->child(i), expected.children[size_t(i)], states, at, here);
+        if (!d.isEmpty()) return d;
+    }
+    return QString();
+}
+
 } // namespace
 
 TEST(TemplateXml, HoldsEveryItemOnceWithItsSize) {
@@ -173,6 +263,38 @@ TEST_F(Chooser, TemplateLoadsAsATreeOfSections) {
     EXPECT_EQ(frm.FindNodeByAddress(QByteArray("0x06a0")), TParsFrm::NoNode);
     EXPECT_EQ(frm.FindNodeByAddress(QByteArray("0x0601")), TParsFrm::NoNode);
     EXPECT_EQ(frm.ItemByAddress("0x07B2")->Params().value(2), "length=8");
+}
+
+// The tree is given to the view in pieces; the view's tree is the file's,
+// node by node: the same children under the same parents, in order, with
+// their captions and states, also where a parent has more children than a
+// piece holds and where a piece starts inside a parent's children.
+TEST_F(Chooser, TreeGivenInPiecesIsTheFilesTree) {
+    TExpectedNode expected;
+    frm.LoadXmlFile(Fixture(PiecesFixture(expected)));
+    std::vector<int> states;
+    ExpectedStates(expected, states);
+    ASSERT_EQ(frm.TreeView1->topLevelItemCount(), 1);
+    int at = 0;
+    EXPECT_EQ(TreeDifference(frm.TreeView1->topLevelItem(0), expected, states, at, QString())
+                  .toStdString(),
+              "");
+    EXPECT_EQ(frm.NodeCount(), int(states.size()));
+}
+
+// Only nodes with children are opened: every parent is, no leaf is (the
+// empty group among them).
+TEST_F(Chooser, OnlyNodesWithChildrenAreOpened) {
+    TExpectedNode expected;
+    frm.LoadXmlFile(Fixture(PiecesFixture(expected)));
+    ASSERT_GT(frm.NodeCount(), 1300);
+    QStringList wrong;
+    for (QTreeWidgetItem* node : frm.Nodes())
+        if (node->isExpanded() != (node->childCount() > 0))
+            wrong << node->text(0) + (node->isExpanded() ? QStringLiteral(" (open)")
+                                                         : QStringLiteral(" (closed)"));
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " nodes, the first: "
+                                 << wrong.mid(0, 8).join(QStringLiteral(", ")).toStdString();
 }
 
 TEST_F(Chooser, GetItemParam) {
