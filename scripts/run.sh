@@ -14,13 +14,28 @@ mkdir -p "$work"
 cp -n data/* "$work/" 2>/dev/null || true
 
 simlog=$(mktemp)
+displaylog=$(mktemp)
+sim=""
+xvfb=""
+# Ends the simulated selector and the virtual display this script started,
+# and waits until they are gone.
+cleanup() {
+  for p in $sim $xvfb; do kill "$p" 2>/dev/null || true; done
+  for p in $sim $xvfb; do wait "$p" 2>/dev/null || true; done
+  rm -f "$simlog" "$displaylog"
+}
+trap cleanup EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 "$top/build-run/tests/selector-sim" > "$simlog" &
 sim=$!
-xvfb=""
-cleanup() { kill "$sim" 2>/dev/null || true; [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true; rm -f "$simlog"; }
-trap cleanup EXIT
-for _ in $(seq 50); do [ -s "$simlog" ] && break; sleep 0.1; done
+for _ in $(seq 100); do [ -s "$simlog" ] && break; sleep 0.1; done
 port=$(head -n 1 "$simlog")
+if [ -z "$port" ] || ! kill -0 "$sim" 2>/dev/null; then
+  echo "run.sh: the simulated selector did not start" >&2
+  exit 1
+fi
 echo "Simulated selector on $port"
 
 # Point the settings file at the simulated selector's port.
@@ -36,11 +51,18 @@ awk -v port="$port" '
 [ -s "$work/qv36.ini.new" ] && mv "$work/qv36.ini.new" "$work/qv36.ini"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  Xvfb :77 -screen 0 1280x1024x24 &
+  # Xvfb takes a free display number itself and writes it once it takes
+  # clients.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$displaylog" &
   xvfb=$!
-  export DISPLAY=:77
-  sleep 1
-  echo "No display: QV36 runs on the virtual display :77"
+  for _ in $(seq 100); do [ -s "$displaylog" ] && break; kill -0 "$xvfb" 2>/dev/null || break; sleep 0.1; done
+  number=$(head -n 1 "$displaylog")
+  if [ -z "$number" ] || ! kill -0 "$xvfb" 2>/dev/null; then
+    echo "run.sh: the virtual display did not start" >&2
+    exit 1
+  fi
+  export DISPLAY=":$number"
+  echo "No display: QV36 runs on the virtual display $DISPLAY"
 fi
 cd "$work"
 "$top/build-run/QV36"
