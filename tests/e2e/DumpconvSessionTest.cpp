@@ -33,7 +33,7 @@ protected:
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         program.setProcessEnvironment(env);
         program.setWorkingDirectory(folder);
-        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
         const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
         const QStringList dropRead = {QStringLiteral("--bounding-set"),
                                       QStringLiteral("-dac_override,-dac_read_search"),
@@ -47,6 +47,7 @@ protected:
             unreadableWorks = ::geteuid() != 0;
         }
         ASSERT_TRUE(program.waitForStarted(5000));
+        programStarted = true;
         main = user->WaitWindow(kConverterTitle);
         ASSERT_FALSE(main.isEmpty()) << "the converter's window did not appear";
     }

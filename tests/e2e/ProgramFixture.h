@@ -40,7 +40,8 @@ protected:
     void TearDown() override {
         TestGivesUp() = nullptr;
         if (HasFailure() && ProgramEnded())
-            ADD_FAILURE() << "QV36 ended during the session ("
+            ADD_FAILURE() << QFileInfo(program.program()).fileName().toStdString()
+                          << " had ended when the test failed ("
                           << (program.exitStatus() == QProcess::CrashExit ? "signal "
                                                                           : "exit code ")
                           << program.exitCode()
@@ -115,7 +116,7 @@ protected:
         sim.setProcessChannelMode(QProcess::SeparateChannels);
         pty = StartSelectorSim(
             sim, QStringList{QStringLiteral("--frame-log"), FrameLog()} + options, kGenerousWaitMs);
-        ASSERT_FALSE(pty.isEmpty());
+        ASSERT_FALSE(pty.isEmpty()) << "selector-sim gave no pseudo-terminal";
         TIniFile ini(Path(QStringLiteral("qv36.ini")));
         ini.WriteString(QStringLiteral("SETTINGS"), QStringLiteral("ComPort"), pty);
     }
@@ -137,7 +138,9 @@ protected:
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         program.setProcessEnvironment(env);
         program.setWorkingDirectory(dir.path());
-        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // Both channels go to the test's own: a pipe that nobody reads (the
+        // test runs no event loop) would stop the program once it is full.
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
         program.start(QStringLiteral(QV36_EXE), QStringList());
         ASSERT_TRUE(program.waitForStarted(kGenerousWaitMs));
         programStarted = true;

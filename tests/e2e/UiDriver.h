@@ -58,6 +58,9 @@ public:
 
 private:
     bool StartAt(int number) {
+        // Its messages go nowhere: a pipe that nobody reads would stop the
+        // server once it is full.
+        m_server.setStandardErrorFile(QProcess::nullDevice());
         m_server.start(QStringLiteral("Xvfb"),
                        {QStringLiteral(":%1").arg(number), QStringLiteral("-displayfd"),
                         QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
