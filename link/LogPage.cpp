@@ -28,6 +28,7 @@
 #include "platform/FileWriter.core.h"
 #include "platform/Messages.h"
 #include "platform/ScrewPanel.h"
+#include "widgets/Bitmaps.h"
 #include "widgets/ResourceLocalizer.core.h"
 
 namespace {
@@ -164,12 +165,16 @@ void TMainFrm::CheckBox162Click() {
     const QString logName = QDir(ProgramDir).filePath(QStringLiteral("log.txt"));
     LogFile->setFileName(logName);
     // Opening empties the file a link leads to: a log.txt that leads to a
-    // data file is refused before it is opened. So is one that is no regular
-    // file (links followed): opening a FIFO that nobody reads never returns,
-    // a device is no log, and a folder cannot be opened as a file.
+    // data file is refused before it is opened, and so is a symbolic link
+    // to anything else (a file of the user's, a target it would create). So
+    // is a log.txt that is no regular file: opening a FIFO that nobody reads
+    // never returns, a device is no log, and a folder cannot be opened as a
+    // file.
     QString refused;
     try {
         RefuseToOverwrite(logName, DataFiles(ProgramDir));
+        if (QFileInfo(logName).isSymLink())
+            throw EFileError(QStringLiteral("File access denied"), logName);
         RefuseIrregularFile(logName);
         if (QFileInfo(logName).isDir())
             throw EFileError(QStringLiteral("File access denied"), logName);
@@ -243,16 +248,10 @@ void TMainFrm::ConnectBusyIndication() {
 
 void TMainFrm::BusyBegin() {
     // While the indication is on, the exchange guard refuses the user's input
-    // to the main window (and every other window open now).
+    // to the main window (and every other window open now); the guard's first
+    // hold starts the run that plays the picture (BusyRunBegins).
     if (!m_busy) TExchangeGuard::Instance()->Take();
     m_busy = true;
-    if (Image1Movie) {
-        Image1Movie->setSpeed(50);
-        if (Image1Movie->state() == QMovie::NotRunning)
-            Image1Movie->start();
-        else
-            Image1Movie->setPaused(false);
-    }
 }
 
 void TMainFrm::BusyRunBegins() {
@@ -263,6 +262,10 @@ void TMainFrm::BusyRunBegins() {
         return;
     }
     m_busyRun = true;
+    // The picture plays through the run at its own pace: pausing it between
+    // two exchanges would start the frame's delay again with each one, and a
+    // run of short exchanges would never show the next frame.
+    SetMovieSpeed(Image1Movie, BusyMovieSpeed);
     if (!m_busyGrey) {
         m_busyGrey = new QTimer(this);
         m_busyGrey->setObjectName(QStringLiteral("BusyGrey"));
@@ -294,8 +297,6 @@ void TMainFrm::BusyGreyControls() {
 void TMainFrm::BusyEnd() {
     if (m_busy) TExchangeGuard::Instance()->Give();
     m_busy = false;
-    // Speed 0: the picture stands still on its current frame.
-    if (Image1Movie && Image1Movie->state() == QMovie::Running) Image1Movie->setPaused(true);
 }
 
 void TMainFrm::PostBusyIdle() {
@@ -322,6 +323,8 @@ void TMainFrm::BusyIdle() {
     m_busyRun = false;
     m_busyGreyDue = false;
     if (m_busyGrey) m_busyGrey->stop();
+    // Speed 0: the picture stands still on its current frame.
+    SetMovieSpeed(Image1Movie, 0);
     const QList<QPointer<QWidget>> greyed = std::exchange(m_busyGreyed, {});
     for (const QPointer<QWidget>& area : greyed)
         if (area) area->setEnabled(true);

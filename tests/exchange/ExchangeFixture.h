@@ -125,6 +125,15 @@ inline QStringList ImageTexts() {
 // values by item address, with every area free for reading and writing.
 QByteArray ExampleMemory();
 
+// The example memory in the selector, and its channels on the screen as
+// the part a Download writes.
+inline void ExampleChannels(SimSelector& sim, TMainFrm* m) {
+    ASSERT_TRUE(sim.SetMemory(SimSelector::MemoryStart, ExampleMemory()));
+    for (int n = 1; n <= 16; ++n)
+        m->StringToChannel(quint8(n), sim.ReadMemory(ChannelAddress(n), 16));
+    m->SectionsMask = 0x01;
+}
+
 class ExchangeTest : public SimTest {
 protected:
     void SetUp() override;

@@ -2,18 +2,23 @@
 // store, the statistics write before its re-read) keeps the user's clicks on
 // the main window from starting anything in that wait, shows the main window
 // disabled until it ends, and keeps a close request for its end.
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <optional>
 
 #include "link/ExchangeGuard.h"
+#include "platform/Guarded.core.h"
 #include "platform/Messages.h"
 #include "tests/exchange/ExchangeFixture.h"
 #include "tests/support/BusyIndication.h"
 #include "tests/support/UserInput.h"
+#include "tests/support/WaitFor.h"
 
 namespace {
 
@@ -35,15 +40,6 @@ public:
 private:
     TMainFrm* m_main;
 };
-
-// The example memory in the selector, and its channels on the screen as
-// the part a Download writes.
-void ExampleChannels(SimSelector& sim, TMainFrm* m) {
-    ASSERT_TRUE(sim.SetMemory(SimSelector::MemoryStart, ExampleMemory()));
-    for (int n = 1; n <= 16; ++n)
-        m->StringToChannel(quint8(n), sim.ReadMemory(ChannelAddress(n), 16));
-    m->SectionsMask = 0x01;
-}
 
 bool IsWrite(const QByteArray& f) {
     return f.size() >= 8 && quint8(f[3]) == 255 && quint8(f[4]) == 3;
@@ -216,6 +212,49 @@ TEST_F(BusyLook, StaysDisabledUntilTheOperationEnds) {
     }
 }
 
+// The disabled look follows the guard, whoever holds it: a hold longer than
+// the delay of the look with no exchange running greys the tool bar, the
+// notebook and the bottom panel, and they come back once it has ended.
+TEST_F(BusyLook, AHoldWithoutAnExchangeGreysTheControls) {
+    const QList<QWidget*> areas{m->ScrewPanel3, m->TabbedNotebook1, m->Panel129};
+    auto greyed = [&] {
+        return std::none_of(areas.begin(), areas.end(), [](QWidget* w) { return w->isEnabled(); });
+    };
+    LetBusyIndicationEnd();
+    ASSERT_FALSE(greyed());
+    const qsizetype frames = sim.Frames().size();
+    {
+        const TExchangeGuard::THold hold;
+        EXPECT_FALSE(greyed()); // not at once
+        EXPECT_TRUE(QTest::qWaitFor(greyed, kGenerousWaitMs))
+            << "the controls were not greyed while the guard was held";
+    }
+    EXPECT_EQ(sim.Frames().size(), frames); // no exchange ran
+    LetBusyIndicationEnd();
+    for (QWidget* area : areas)
+        EXPECT_TRUE(area->isEnabled()) << area->objectName().toStdString();
+}
+
+std::string BoxesShown() {
+    return MessageScript::Shown().join(QLatin1Char('|')).toStdString();
+}
+
+// The Download's result, then "Close application?".
+std::string ResultAndQuestion() {
+    return (LoadText(192) + QLatin1Char('|') + LoadText(67)).toStdString();
+}
+
+// A close request kept during a Download is asked once, from the event loop,
+// after the Download has ended and shown its result; the window stays (No).
+void ExpectAskedOnceAfterTheDownload(const SimSelector& sim, const TMainFrm* m, const char* after) {
+    EXPECT_TRUE(QTest::qWaitFor([] { return MessageScript::Shown().size() >= 2; }, kGenerousWaitMs))
+        << "no \"Close application?\" after " << after << ": " << BoxesShown();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(BoxesShown(), ResultAndQuestion());
+    EXPECT_EQ(Headers(sim).mid(Headers(sim).size() - 2), DownloadEnd);
+    EXPECT_TRUE(m->isVisible());
+}
+
 // A close request while a Download writes is refused then and asked once,
 // after the Download has shown its result and that box has been closed.
 using CloseInTheWork = ExchangeTest;
@@ -249,14 +288,47 @@ TEST_F(CloseInTheWork, IsAskedOnceAfterTheResult) {
     QObject::disconnect(&sim, &SimSelector::FrameReceived, nullptr, nullptr);
     EXPECT_EQ(closedInWork, std::optional<bool>(false));
     // The question comes from the event loop once the click's handler is over.
-    EXPECT_TRUE(QTest::qWaitFor([] { return MessageScript::Shown().size() >= 2; }, 30000))
-        << "no \"Close application?\" after the Download: "
-        << MessageScript::Shown().join(QLatin1Char('|')).toStdString();
-    QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(MessageScript::Shown().join(QLatin1Char('|')).toStdString(),
-              (Text(192) + QLatin1Char('|') + Text(67)).toStdString());
-    EXPECT_EQ(Headers(sim).mid(Headers(sim).size() - 2), DownloadEnd);
-    EXPECT_TRUE(m->isVisible());
+    ExpectAskedOnceAfterTheDownload(sim, m, "the Download");
+
+    // Answered: a later exchange, a command the user sends, asks nothing.
+    MessageScript::SetAutoAnswer(true);
+    MessageScript::Push(QMessageBox::No); // a second question, should one come
+    m->TabbedNotebook1->setCurrentWidget(m->Edit1->parentWidget()); // the Comm. log page
+    m->Edit1->setText(QStringLiteral("FE"));
+    const qsizetype frames = sim.Frames().size();
+    Click(m->Button2); // Send command
+    EXPECT_EQ(sim.Frames().size(), frames + 1);
+    LetBusyIndicationEnd();
+    QCoreApplication::sendPostedEvents(); // where a kept request would be looked at
+    EXPECT_EQ(BoxesShown(), ResultAndQuestion());
+}
+
+// A close request kept during a Download that a handler runs below another
+// one (the outer handler's wait runs the event loop): the question waits
+// until the outermost handler has returned, not just the Download's.
+TEST_F(CloseInTheWork, WaitsForTheOutermostHandler) {
+    MainWindowShown shown(m);
+    ASSERT_NO_FATAL_FAILURE(ExampleChannels(sim, m));
+    MessageScript::Push(QMessageBox::Ok); // the Download's result
+    MessageScript::Push(QMessageBox::No); // "Close application?"
+
+    std::optional<bool> closedInWork;
+    QObject::connect(&sim, &SimSelector::FrameReceived, &sim, [&](const QByteArray& f) {
+        if (!closedInWork && IsWrite(f)) closedInWork = m->close();
+    });
+    answers.Then(ChooserOk());
+    std::optional<bool> askedInside;
+    Guarded([&] {
+        Click(m->SpeedButton9); // Download, a handler below this one
+        // The outer handler goes on; its wait runs the event loop.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        askedInside = MessageScript::Shown().contains(Text(67));
+    })();
+    QObject::disconnect(&sim, &SimSelector::FrameReceived, nullptr, nullptr);
+    EXPECT_EQ(closedInWork, std::optional<bool>(false));
+    EXPECT_EQ(askedInside, std::optional<bool>(false)) << BoxesShown();
+    ExpectAskedOnceAfterTheDownload(sim, m, "the outer handler");
 }
 
 } // namespace

@@ -187,8 +187,13 @@ struct IrregularCase {
     const char* name;
     // Makes log.txt in the folder (and what it leads to).
     bool (*Make)(const QDir& dir);
+    // The file a symbolic link leads to (in the folder), which keeps its
+    // bytes or stays missing; nullptr when there is none.
+    const char* leadsTo = nullptr;
     friend void PrintTo(const IrregularCase& c, std::ostream* os) { *os << c.name; }
 };
+
+const QByteArray LinkedBytes("[kept]\r\n");
 
 bool MakeFifo(const QDir& dir) {
     return ::mkfifo(QFile::encodeName(dir.filePath("log.txt")).constData(), 0600) == 0;
@@ -211,18 +216,37 @@ bool MakeLinkToDevice(const QDir& dir) {
     return QFile::link("/dev/null", dir.filePath("log.txt"));
 }
 
+bool MakeLinkToFile(const QDir& dir) {
+    QFile f(dir.filePath("other.txt"));
+    return f.open(QIODevice::WriteOnly) && f.write(LinkedBytes) == LinkedBytes.size() &&
+           f.flush() && QFile::link(dir.filePath("other.txt"), dir.filePath("log.txt"));
+}
+
+// Opening would create the file the link leads to.
+bool MakeDanglingLink(const QDir& dir) {
+    return QFile::link(dir.filePath("missing.txt"), dir.filePath("log.txt"));
+}
+
+bool MakeLinkIntoMissingFolder(const QDir& dir) {
+    return QFile::link(dir.filePath("nowhere/log.txt"), dir.filePath("log.txt"));
+}
+
 class IrregularLogTest : public LogTest, public ::testing::WithParamInterface<IrregularCase> {};
 
 } // namespace
 
-// A log.txt that is no regular file is refused before it is opened, as the
-// data files are: ticking "Log to file" with a click returns at once (a FIFO
-// that nobody reads would block the open for good), the file error names
-// log.txt, the box is unticked and later lines go to the list alone.
+// A log.txt that is no regular file, or a symbolic link to anything, is
+// refused before it is opened, as the data files are: ticking "Log to file"
+// with a click returns at once (a FIFO that nobody reads would block the
+// open for good), the file error names log.txt, the box is unticked, later
+// lines go to the list alone, and what a link leads to keeps its bytes (or
+// is not made).
 TEST_P(IrregularLogTest, ANonRegularLogFileIsRefused) {
     const QDir d(dir.path());
     const QString log = d.filePath("log.txt");
     ASSERT_TRUE(GetParam().Make(d));
+    const QString target = GetParam().leadsTo ? d.filePath(GetParam().leadsTo) : QString();
+    const bool targetThere = !target.isEmpty() && QFileInfo::exists(target);
     QWidget* page = MainFrm->CheckBox162->parentWidget();
     MainFrm->TabbedNotebook1->setCurrentWidget(page);
 
@@ -240,18 +264,30 @@ TEST_P(IrregularLogTest, ANonRegularLogFileIsRefused) {
     EXPECT_EQ(MessageScript::Shown().join('|').toStdString(),
               QStringLiteral("File access denied: \"%1\"").arg(log).toStdString());
     EXPECT_EQ(LogLines(), QStringList({"-> 020001FEFF"}));
-    EXPECT_FALSE(QFileInfo(log).isFile());
+    // log.txt is what it was, and so is what it leads to.
+    EXPECT_TRUE(QFileInfo(log).isSymLink() || !QFileInfo(log).isFile());
+    if (targetThere) {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), LinkedBytes);
+    } else if (!target.isEmpty()) {
+        EXPECT_FALSE(QFileInfo::exists(target));
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Log, IrregularLogTest,
-                         ::testing::Values(IrregularCase{"Fifo", MakeFifo},
-                                           IrregularCase{"LinkToFifo", MakeLinkToFifo},
-                                           IrregularCase{"Folder", MakeFolder},
-                                           IrregularCase{"LinkToFolder", MakeLinkToFolder},
-                                           IrregularCase{"LinkToDevice", MakeLinkToDevice}),
-                         [](const ::testing::TestParamInfo<IrregularCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Log, IrregularLogTest,
+    ::testing::Values(IrregularCase{"Fifo", MakeFifo}, IrregularCase{"LinkToFifo", MakeLinkToFifo},
+                      IrregularCase{"Folder", MakeFolder},
+                      IrregularCase{"LinkToFolder", MakeLinkToFolder},
+                      IrregularCase{"LinkToDevice", MakeLinkToDevice},
+                      IrregularCase{"LinkToFile", MakeLinkToFile, "other.txt"},
+                      IrregularCase{"DanglingLink", MakeDanglingLink, "missing.txt"},
+                      IrregularCase{"LinkIntoMissingFolder", MakeLinkIntoMissingFolder,
+                                    "nowhere/log.txt"}),
+    [](const ::testing::TestParamInfo<IrregularCase>& info) {
+        return std::string(info.param.name);
+    });
 
 TEST_F(LogTest, ClearLogAsksFirst) {
     MainFrm->LogLine("-> 020001FEFF");

@@ -292,11 +292,13 @@ TEST_F(LinkTest, BackToBackExchangesAreOneRunThatRepaintsNothing) {
     for (int i = 0; i < 3; ++i)
         ASSERT_EQ(ccTfrm->Transaction(2, "FE", false, true, 10, reply), 0);
     ASSERT_EQ(ccTfrm->RawExchange(Hex("020001FEFF"), 5, 10, reply), 0);
-    // Still taking no input until the event loop runs.
+    // Still taking no input, and the picture still playing, until the event
+    // loop runs.
     EXPECT_TRUE(BusyShown());
-    EXPECT_NE(MainFrm->Image1Movie->state(), QMovie::Running); // the picture stops at once
+    EXPECT_EQ(MainFrm->Image1Movie->state(), QMovie::Running);
     ccTfrm->Delay(0);
     EXPECT_TRUE(BusyOff());
+    EXPECT_NE(MainFrm->Image1Movie->state(), QMovie::Running);
     // A run this short never changed the controls' state, so nothing was repainted.
     EXPECT_EQ(bar.count, 0);
     EXPECT_EQ(notebook.count, 0);

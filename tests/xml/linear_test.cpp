@@ -22,6 +22,7 @@
 #include "exchange/ParsFrm.h"
 #include "exchange/TemplateFill.core.h"
 #include "platform/Errors.core.h"
+#include "tests/support/BusyIndication.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/UserInput.h"
@@ -359,6 +360,7 @@ TEST_F(LinearBusy, LongTemplateLoadPlaysTheBusyPicture) {
     Write(QStringLiteral("big.xml"), text);
     MainFrm->show();
     QApplication::processEvents();
+    LetBusyIndicationEnd(); // the start-up's run of exchanges is over
     ASSERT_NE(MainFrm->Image1Movie->state(), QMovie::Running);
     bool loading = true, played = false, looped = false;
     QObject::connect(MainFrm->Image1Movie, &QMovie::stateChanged, [&](QMovie::MovieState s) {
@@ -369,6 +371,7 @@ TEST_F(LinearBusy, LongTemplateLoadPlaysTheBusyPicture) {
     loading = false;
     EXPECT_TRUE(played);
     EXPECT_TRUE(looped);
+    LetBusyIndicationEnd(); // the event loop, as the program returns to it
     EXPECT_NE(MainFrm->Image1Movie->state(), QMovie::Running);
     EXPECT_EQ(ParsFrm->NodeCount(), 1 + 2000 * 17);
 }
@@ -381,6 +384,7 @@ TEST_F(LinearBusy, TreeInsertionRunsTheBusyIndication) {
     const QString big = BigFile(QStringLiteral("big.xml"), 2000);
     MainFrm->show();
     MainFrm->FormActivate(); // the start-up sequence, done before the load
+    LetBusyIndicationEnd();  // its run of exchanges is over
     // The hook at every 256th step: the check does not hang on the speed of
     // the machine.
     SetFileWorkStepMsForTests(0);
@@ -393,6 +397,7 @@ TEST_F(LinearBusy, TreeInsertionRunsTheBusyIndication) {
     });
     ParsFrm->LoadTemplate(big);
     EXPECT_GT(watch.BusyMidway, 0) << watch.Passes << " passes of the event loop in the load";
+    LetBusyIndicationEnd(); // the event loop, as the program returns to it
     EXPECT_NE(MainFrm->Image1Movie->state(), QMovie::Running);
     // The tree as one insertion gave it: every node, the groups open.
     ASSERT_EQ(ParsFrm->NodeCount(), 1 + 2000 * 17);
@@ -428,6 +433,8 @@ TEST_F(LinearBusy, OkPassOverEveryNodeRunsTheBusyIndication) {
     QTreeWidgetItem* lastOff = ParsFrm->Node(ParsFrm->NodeCount() - 1);
     ASSERT_EQ(TParsFrm::NodeState(firstOff), TParsFrm::StateUnchosen);
     ASSERT_EQ(TParsFrm::NodeState(lastOff), TParsFrm::StateUnchosen);
+    LetBusyIndicationEnd(); // the start-up and the load are over
+    ASSERT_NE(MainFrm->Image1Movie->state(), QMovie::Running);
     SetFileWorkStepMsForTests(0);
     std::unique_ptr<LoopWatch> watch;
     bool clicked = false;
@@ -448,6 +455,7 @@ TEST_F(LinearBusy, OkPassOverEveryNodeRunsTheBusyIndication) {
     EXPECT_EQ(ParsFrm->exec(), QDialog::Accepted) << "the click on OK did not close the chooser";
     ASSERT_TRUE(clicked);
     EXPECT_GT(watch->BusyMidway, 0) << watch->Passes << " passes of the event loop in the pass";
+    LetBusyIndicationEnd(); // the event loop, as the program returns to it
     EXPECT_NE(MainFrm->Image1Movie->state(), QMovie::Running);
     for (int i = 0; i < ParsFrm->NodeCount(); ++i) {
         const TXMLItem* item = TParsFrm::NodeItem(ParsFrm->Node(i));
