@@ -81,8 +81,13 @@ void TMainFrm::SpeedButton3Click() {
     }
 
     ParsFrm->setWindowTitle(LoadText(234));
-    ParsFrm->LoadXmlFile(temporary);
-    if (ParsFrm->exec() == QDialog::Accepted) xml_2_screen();
+    // The chooser's document takes the file only when it is applied: after
+    // a Cancel, or when the file is refused, the document is the one of
+    // before, and no later File Save or Download finds the file's items.
+    TParsFrm::TTrialLoad trial(ParsFrm, temporary);
+    if (ParsFrm->exec() != QDialog::Accepted) return;
+    xml_2_screen();
+    trial.Keep();
 }
 
 void TMainFrm::SpeedButton4Click() {

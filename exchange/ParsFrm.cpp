@@ -219,10 +219,43 @@ static int TreeDepth(const TXMLItem* root) {
 }
 
 void TParsFrm::LoadXmlFile(const QString& FileName) {
+    TECXMLParser before;
+    LoadXmlFileInto(FileName, before);
+}
+
+void TParsFrm::LoadXmlFileInto(const QString& FileName, TECXMLParser& Before) {
     const TFileWorkIndication busy(m_host);
-    TECXMLParser document;
-    document.LoadFromFile(FileName);
-    ShowDocument(document, FileName);
+    Before.LoadFromFile(FileName);
+    ShowDocument(Before, FileName); // Before gets the document it replaces
+}
+
+TParsFrm::TTrialLoad::TTrialLoad(TParsFrm* Frm, const QString& FileName) : m_frm(Frm) {
+    m_states.reserve(m_frm->m_nodes.size());
+    for (const QTreeWidgetItem* node : std::as_const(m_frm->m_nodes))
+        m_states.append(NodeState(node));
+    m_frm->LoadXmlFileInto(FileName, m_before);
+}
+
+void TParsFrm::TTrialLoad::Keep() {
+    m_kept = true;
+}
+
+TParsFrm::TTrialLoad::~TTrialLoad() {
+    if (m_kept) return;
+    // Putting back needs no file: the document of before is shown again
+    // with the states its nodes had.
+    try {
+        const TFileWorkIndication busy(m_frm->m_host);
+        m_frm->ECXMLParser1.AdoptDocument(m_before); // OnLoaded rebuilds the tree
+        const TStateBatch batch(m_frm);
+        const QList<QTreeWidgetItem*>& nodes = m_frm->m_nodes;
+        for (qsizetype i = 0; i < nodes.size() && i < m_states.size(); ++i) {
+            FileWorkStep();
+            m_frm->SetNodeState(nodes[i], m_states[i]);
+        }
+    } catch (...) {
+        // Only memory could fail here; the caller's own error goes on.
+    }
 }
 
 void TParsFrm::LoadTemplate(const QString& FileName) {

@@ -55,6 +55,26 @@ public:
     // nested deeper than MaxTreeDepth) reach the caller and leave the tree and
     // the document as they were.
     void LoadXmlFile(const QString& FileName);
+    // LoadXmlFile on trial: the document and the node states of before are
+    // kept aside, and unless Keep is called they are put back when the
+    // object ends (after a Cancel, or when an error leaves the caller's
+    // scope), so that a file the caller does not apply leaves nothing in
+    // the document. The load's own errors change nothing, as LoadXmlFile's.
+    class TTrialLoad {
+    public:
+        TTrialLoad(TParsFrm* Frm, const QString& FileName);
+        ~TTrialLoad();
+        TTrialLoad(const TTrialLoad&) = delete;
+        TTrialLoad& operator=(const TTrialLoad&) = delete;
+        // The loaded document stays; the one of before is let go.
+        void Keep();
+
+    private:
+        TParsFrm* m_frm;
+        TECXMLParser m_before;
+        QList<int> m_states; // node states of before, in tree order
+        bool m_kept = false;
+    };
     // LoadXmlFile for template.xml: a file that is no coin selector template
     // (CheckTemplateLines) raises EFileError naming it, and changes nothing.
     void LoadTemplate(const QString& FileName);
@@ -118,6 +138,8 @@ private:
     // Shows a document read from FileName: the depth check, then the tree
     // and node states of LoadXmlFile.
     void ShowDocument(TECXMLParser& Document, const QString& FileName);
+    // LoadXmlFile, with the document of before left in Before.
+    void LoadXmlFileInto(const QString& FileName, TECXMLParser& Before);
     // Empties the tree and frees its nodes, in steps of long work.
     void ClearNodes();
     // Opens every node that has children (the tree's "expand all").

@@ -14,11 +14,10 @@ namespace {
 
 // Opens FileName for reading, or raises the error ReadWholeFile names.
 void OpenToRead(QFile& File, const QString& FileName) {
-    RefuseIrregularFile(FileName); // a FIFO or a device would never end
+    RefuseIrregularFile(FileName); // a folder, or a FIFO or a device that would never end
     File.setFileName(FileName);
     if (!File.open(QIODevice::ReadOnly)) {
-        const QFileInfo info(FileName);
-        if (info.exists() && !info.isDir())
+        if (QFileInfo::exists(FileName))
             throw EFileError(QStringLiteral("File access denied"), FileName);
         throw EFileError(QStringLiteral("File not found"), FileName);
     }

@@ -56,6 +56,6 @@ QStringList DataFiles(const QString& Dir) {
 
 void RefuseIrregularFile(const QString& FileName) {
     const QFileInfo info(FileName);
-    if (info.exists() && !info.isDir() && !info.isFile())
+    if (info.exists() && !info.isFile())
         throw EFileError(QStringLiteral("File access denied"), FileName);
 }

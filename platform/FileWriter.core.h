@@ -29,7 +29,7 @@ void RefuseToOverwrite(const QString& Output, const QStringList& Kept);
 QStringList DataFiles(const QString& Dir);
 
 // Raises EFileError "File access denied" naming the file when FileName
-// exists but is no regular file (a FIFO, a device, a socket; links
-// followed): opening or reading it would block or never end. A missing file
-// and a folder are left to the caller.
+// exists but is no regular file (a folder, a FIFO, a device, a socket; links
+// followed): a folder holds no content to read, and opening or reading the
+// others would block or never end. A missing file is left to the caller.
 void RefuseIrregularFile(const QString& FileName);

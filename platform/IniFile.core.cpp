@@ -65,7 +65,9 @@ bool sameName(const QString& a, const QString& b) {
 class Document {
 public:
     explicit Document(const QString& fileName) {
-        RefuseIrregularFile(fileName); // a FIFO or a device would block or never end
+        // A folder holds no settings, and a FIFO or a device would block or
+        // never end: neither reads as a missing file.
+        RefuseIrregularFile(fileName);
         QFile file(fileName);
         if (file.open(QIODevice::ReadOnly)) parse(file.readAll());
         ++parseCount;

@@ -60,8 +60,9 @@ private:
     QStringList m_fileNames;
 };
 
-// A file that exists but is no regular file (a FIFO, a device) is refused:
-// every read and write raises EFileError naming it (RefuseIrregularFile).
+// A file that exists but is no regular file (a folder, a FIFO, a device) is
+// refused: every read and write raises EFileError naming it
+// (RefuseIrregularFile). A missing file reads as empty.
 class TIniFile {
 public:
     explicit TIniFile(const QString& fileName);

@@ -329,9 +329,8 @@ TEST_F(Converter, UnreadableDumpEndsTheRunAndKeepsTheOldConversion) {
     Prepare(form);
     form.ConvertFiles({dir.filePath("a.csd"), dir.filePath("b.csd")});
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_EQ(errors[0],
-              QStringLiteral("%1: \"%2\"")
-                  .arg(root ? "File not found" : "File access denied", dir.filePath("a.csd")));
+    // Either is refused with the same error: neither can be read.
+    EXPECT_EQ(errors[0], QStringLiteral("File access denied: \"%1\"").arg(dir.filePath("a.csd")));
     EXPECT_TRUE(form.Label2->text().isEmpty());
     EXPECT_EQ(ReadAll(dir.filePath("a.xml")), "old");
     EXPECT_FALSE(QFile::exists(dir.filePath("b.xml")));

@@ -218,4 +218,40 @@ TEST(ConfigImageCore, ControlTablesFollowTheNumbering) {
                     p.k != ParamDispData);
 }
 
+// The image check reads every digit of every line record and of the
+// parameters, the last one of each included: a digit that is no hex refuses
+// the image with the conversion error of its pair, wherever it stands.
+TEST(ConfigImageCore, ImageCheckReadsEveryDigitToTheLast) {
+    struct Case {
+        const char* name;
+        int line;     // 1 to 8, or 0 for the common parameters
+        int position; // the bad digit's place, 1-based
+        const char* error;
+    };
+    const Case cases[] = {
+        {"FirstDigitOfLine1", 1, 1, "'$G0' is not a valid integer value"},
+        {"LastDigitOfLine1", 1, 16, "'$0G' is not a valid integer value"},
+        {"LastDigitOfLine4", 4, 16, "'$0G' is not a valid integer value"},
+        {"NextToLastDigitOfLine8", 8, 15, "'$G0' is not a valid integer value"},
+        {"LastDigitOfLine8", 8, 16, "'$0G' is not a valid integer value"},
+        {"LastDigitOfTheParameters", 0, 36, "'$0G' is not a valid integer value"},
+        {"None", -1, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The holders' texts: the digits, then the flags.
+        std::array<QString, LineCount> records;
+        records.fill(QString(LineRecordDigits, QLatin1Char('0')) + QStringLiteral("NNNN"));
+        QString common = QString(ParameterDigits, QLatin1Char('0')) + QString(18, QLatin1Char('N'));
+        QString& text = c.line == 0 ? common : records[size_t(qMax(c.line, 1) - 1)];
+        if (c.line >= 0) text[c.position - 1] = QLatin1Char('G');
+        try {
+            CheckImageDigits(records, common);
+            EXPECT_STREQ(c.error, "") << "the image was taken";
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.Text(), QString::fromLatin1(c.error));
+        }
+    }
+}
+
 } // namespace

@@ -4,13 +4,15 @@
 // file (or the box the operation specifies for a file of the wrong content),
 // never a crash or a hang, leaves the configuration as it was, and leaves no
 // existing file changed or half-written. An opened file with a value that
-// cannot be taken is refused whole, with that value's error.
+// cannot be taken is refused whole, with that value's error, and neither it
+// nor a file cancelled in the chooser leaves anything for a later Download.
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QToolButton>
 #include <optional>
@@ -323,9 +325,8 @@ std::string FirstDifference(const QStringList& before, const QStringList& after)
 
 // A configuration of the "Credit pulses with display" preset, country codes
 // I, T, Mode 1 in the factory area and statistics of its own, in items that
-// all differ from what the fixture's screen shows; without the items of
-// 0x0700 to 0x07E9 when only channels and statistics are wanted.
-QByteArray CatalogCaseFile(bool channelsAndStatisticsOnly) {
+// all differ from what the fixture's screen shows: the item texts by address.
+QMap<QByteArray, QByteArray> CatalogCaseTexts() {
     QMap<QByteArray, QByteArray> texts;
     const char* const lines[8] = {"02010000FFFF1414", "0000FF00FFFF0A0A", "070610FFFFFF0100",
                                   "01030100FFFF1400", "01030200FFFF1400", "060005FFFFFF1414",
@@ -342,9 +343,15 @@ QByteArray CatalogCaseFile(bool channelsAndStatisticsOnly) {
         texts[MapAddressText(quint16(0x0800 + 3 * k))] =
             QByteArray::number(100 + k).rightJustified(6, '0');
     }
+    return texts;
+}
+
+// The file of those texts; without the items of 0x0700 to 0x07E9 when only
+// channels and statistics are wanted.
+QByteArray CatalogCaseFile(bool channelsAndStatisticsOnly) {
     QByteArray file;
     const QRegularExpression address(QStringLiteral("address=\"0x([0-9A-F]{4})\""));
-    for (const QByteArray& line : WholeFile(texts).split('\n')) {
+    for (const QByteArray& line : WholeFile(CatalogCaseTexts()).split('\n')) {
         const auto m = address.match(QString::fromLatin1(line));
         const int at = m.hasMatch() ? m.captured(1).toInt(nullptr, 16) : 0;
         if (channelsAndStatisticsOnly && at >= 0x0700 && at < 0x07EA) continue;
@@ -354,18 +361,20 @@ QByteArray CatalogCaseFile(bool channelsAndStatisticsOnly) {
 }
 
 // A catalog of the program's folder with one value that cannot be taken, or
-// in the form of a named pipe, met only while the opened configuration is
-// applied: by the display (ImageToScreen), by the line-function matching
-// that the preset recognition runs (IdentifyPreset), by the country lists
-// (RefreshCountryCodes) or by the statistics page (ShowStatistics).
+// in the form of a named pipe or a folder, met only while the opened
+// configuration is applied: by the display (ImageToScreen), by the
+// line-function matching that the preset recognition runs (IdentifyPreset),
+// by the country lists (RefreshCountryCodes) or by the statistics page
+// (ShowStatistics).
 struct TUnusableCatalog {
     const char* name;
     const char* file;    // "qv36.ini" or "io.ini"
-    const char* section; // nullptr: the file is a named pipe
+    const char* section; // nullptr: the file is a named pipe, or a folder
     const char* key;
     const char* value;
     const char* error; // the box; empty: the file error naming the catalog
     bool channelsAndStatisticsOnly;
+    bool folder = false; // a folder in the file's place instead of a pipe
 };
 
 void PrintTo(const TUnusableCatalog& c, std::ostream* os) {
@@ -393,13 +402,16 @@ TEST_P(OpenedCatalogs, FileIsRefusedWhole) {
     if (c.section) {
         TIniFile(catalog).WriteString(QString::fromLatin1(c.section), QString::fromLatin1(c.key),
                                       QString::fromLatin1(c.value));
+    } else if (c.folder) {
+        ASSERT_TRUE(QFile::remove(catalog));
+        ASSERT_TRUE(QDir().mkpath(catalog));
     } else {
         ASSERT_TRUE(MakePipe(catalog));
     }
     // Should the program open the pipe after all, it reads it as empty
     // instead of waiting for a writer for good.
     std::optional<TFifoWriter> writer;
-    if (!c.section) writer.emplace(catalog);
+    if (!c.section && !c.folder) writer.emplace(catalog);
     const QStringList before = WindowSnapshot();
 
     answers.Then(ChooseFile(chosen));
@@ -413,6 +425,7 @@ TEST_P(OpenedCatalogs, FileIsRefusedWhole) {
     EXPECT_EQ(FirstDifference(before, WindowSnapshot()), "");
     if (writer) EXPECT_EQ(writer->opened, 0) << "the pipe was opened";
     writer.reset();
+    QDir(catalog).removeRecursively();
     QFile::remove(catalog);
 }
 
@@ -430,6 +443,10 @@ const TUnusableCatalog UnusableCatalogs[] = {
     {"SettingsNotAFile", "qv36.ini", nullptr, nullptr, nullptr, "", false},
     // Without configuration items the statistics page is.
     {"SettingsNotAFileForStatistics", "qv36.ini", nullptr, nullptr, nullptr, "", true},
+    // A folder in a catalog's place holds no catalog: it is no empty one.
+    {"LineFunctionsAreAFolder", "io.ini", nullptr, nullptr, nullptr, "", false, true},
+    {"SettingsAreAFolder", "qv36.ini", nullptr, nullptr, nullptr, "", false, true},
+    {"SettingsAreAFolderForStatistics", "qv36.ini", nullptr, nullptr, nullptr, "", true, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, OpenedCatalogs, ::testing::ValuesIn(UnusableCatalogs),
@@ -493,6 +510,172 @@ TEST_F(OpenedConfiguration, CatalogCaseFileIsTakenWithSoundCatalogs) {
         EXPECT_NE(FirstDifference(before, WindowSnapshot()), "");
         MessageScript::Clear();
     }
+}
+
+// ------------------------------------------------ File Open, then Download
+
+// The data items of the template in the factory area: address and length.
+QList<QPair<quint16, int>> FactoryItems() {
+    QList<QPair<quint16, int>> items;
+    const QRegularExpression data(QStringLiteral("address=\"0x([0-9A-F]{4})\" length=\"(\\d+)\""));
+    for (const QByteArray& line : Example("template.xml").split('\n')) {
+        const auto m = data.match(QString::fromLatin1(line));
+        const int address = m.hasMatch() ? m.captured(1).toInt(nullptr, 16) : 0;
+        if (address >= 0x0740 && address <= 0x079F)
+            items.append({quint16(address), m.captured(2).toInt()});
+    }
+    return items;
+}
+
+// Item texts that differ from the example memory in every section: the
+// catalog case's configuration and statistics, channel records of their
+// own, and factory items of their own, among them access masks that still
+// free every area (bit 7 frees none).
+QMap<QByteArray, QByteArray> OtherValuesTexts() {
+    QMap<QByteArray, QByteArray> texts = CatalogCaseTexts();
+    for (int n = 1; n <= 16; ++n)
+        texts[MapAddressText(ChannelAddress(n))] =
+            (QByteArray(12, char(n)) + QByteArray::fromHex("74010101")).toHex().toUpper();
+    const QByteArray memory = ExampleMemory();
+    for (const auto& [address, length] : FactoryItems()) {
+        QByteArray bytes = memory.mid(address - SimSelector::MemoryStart, length);
+        for (char& b : bytes)
+            b = char(~b);
+        texts[MapAddressText(address)] = bytes.toHex().toUpper();
+    }
+    for (quint16 mask = 0x0774; mask <= 0x0777; ++mask)
+        texts[MapAddressText(mask)] = "7F";
+    return texts;
+}
+
+// The first selector address at which two images of memory from Start
+// differ, with both bytes; empty when they are equal.
+std::string FirstDifferentByte(const QByteArray& before, const QByteArray& after,
+                               int start = SimSelector::MemoryStart) {
+    for (qsizetype i = 0; i < std::min(before.size(), after.size()); ++i)
+        if (before[i] != after[i])
+            return QStringLiteral("0x%1: %2 -> %3")
+                .arg(start + i, 4, 16, QLatin1Char('0'))
+                .arg(quint8(before[i]), 2, 16, QLatin1Char('0'))
+                .arg(quint8(after[i]), 2, 16, QLatin1Char('0'))
+                .toStdString();
+    return before.size() == after.size() ? std::string() : "the sizes differ";
+}
+
+// The chooser answered with a click on its OK or Cancel button.
+ModalAnswers::Action ChooserClick(bool ok) {
+    return [ok](QWidget* w) {
+        EXPECT_EQ(w, ParsFrm);
+        ::Click(ok ? ParsFrm->Button1 : ParsFrm->Button2);
+    };
+}
+
+// A Download after a File Open, each operation started by a click on its
+// tool button against the simulated selector.
+class OpenThenDownload : public OperationFiles {
+protected:
+    enum class TOpen { None, Cancelled, Refused, Applied };
+
+    // A click on a tool button once the operation before has ended: the
+    // busy indication lets no click through before.
+    static void ClickWhenIdle(QWidget* button) {
+        EXPECT_TRUE(ProgramIdle()) << "the operation before did not end";
+        ::Click(button);
+    }
+
+    // From the start-up's document (template.xml, the configuration marked
+    // by the first preset) and the example memory: an Upload when asked,
+    // then a File Open of the other values (none; cancelled in the chooser;
+    // refused by a catalog value that the file's display type cannot take;
+    // applied), then a Download with OK. The selector's memory after it.
+    QByteArray MemoryAfterDownload(bool upload, TOpen open) {
+        EXPECT_TRUE(sim.SetMemory(SimSelector::MemoryStart, ExampleMemory()));
+        ParsFrm->LoadXmlFile(Path(QStringLiteral("template.xml")));
+        m->SectionsMask = 0x02;
+        MessageScript::Clear();
+        QStringList boxes;
+        if (upload) {
+            answers.Then(ChooserClick(true));
+            ClickWhenIdle(m->SpeedButton10);
+            boxes << Text(192);
+        }
+        if (open != TOpen::None) {
+            const QString chosen = Path(QStringLiteral("other.xml"));
+            WriteAll(chosen, WholeFile(OtherValuesTexts()));
+            const QString settings = Path(QStringLiteral("qv36.ini"));
+            const QByteArray sound = ReadAll(settings);
+            if (open == TOpen::Refused) {
+                TIniFile(settings).WriteString(QStringLiteral("LED 4 digits"),
+                                               QStringLiteral("dsp_opt"), QStringLiteral("ZZ"));
+                boxes << QStringLiteral("'$ZZ' is not a valid integer value");
+            }
+            answers.Then(ChooseFile(chosen));
+            answers.Then(ChooserClick(open != TOpen::Cancelled));
+            ClickWhenIdle(m->SpeedButton3);
+            WriteAll(settings, sound);
+        }
+        answers.Then(ChooserClick(true));
+        ClickWhenIdle(m->SpeedButton9);
+        boxes << Text(192);
+        EXPECT_EQ(MessageScript::Shown(), boxes);
+        EXPECT_TRUE(ProgramIdle());
+        EXPECT_EQ(answers.Left(), 0u) << "a window that was answered never opened";
+        return sim.Memory();
+    }
+};
+
+struct TUnappliedOpen {
+    const char* name;
+    bool upload;  // an Upload before the File Open
+    bool refused; // refused by a check; else cancelled in the chooser
+};
+
+void PrintTo(const TUnappliedOpen& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UnappliedOpen : public OpenThenDownload,
+                      public ::testing::WithParamInterface<TUnappliedOpen> {};
+
+// A File Open that is not applied changes nothing on the screen, and leaves
+// nothing of its file for the Download either: the selector's memory after
+// the Download is the one the same steps without the File Open leave.
+TEST_P(UnappliedOpen, LeavesNothingOfItsFileForADownload) {
+    const TUnappliedOpen& c = GetParam();
+    const QByteArray without = MemoryAfterDownload(c.upload, TOpen::None);
+    const QByteArray after =
+        MemoryAfterDownload(c.upload, c.refused ? TOpen::Refused : TOpen::Cancelled);
+    EXPECT_EQ(FirstDifferentByte(without, after), "");
+}
+
+const TUnappliedOpen UnappliedOpens[] = {
+    {"CancelledAfterUpload", true, false},
+    {"RefusedAfterUpload", true, true},
+    {"CancelledWithoutUpload", false, false},
+    {"RefusedWithoutUpload", false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, UnappliedOpen, ::testing::ValuesIn(UnappliedOpens),
+                         [](const ::testing::TestParamInfo<TUnappliedOpen>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// An applied File Open's factory items, which the image does not hold, go
+// with the Download: the access masks among them. The factory bytes between
+// the items stay as the Download without the File Open leaves them.
+TEST_F(OpenThenDownload, AppliedOpenSendsItsFactoryItems) {
+    const QByteArray without = MemoryAfterDownload(true, TOpen::None);
+    const QByteArray after = MemoryAfterDownload(true, TOpen::Applied);
+    const QMap<QByteArray, QByteArray> texts = OtherValuesTexts();
+    QByteArray expected = without;
+    for (const auto& [address, length] : FactoryItems())
+        expected.replace(address - SimSelector::MemoryStart, length,
+                         QByteArray::fromHex(texts[MapAddressText(address)]));
+    const int factory = 0x0740 - SimSelector::MemoryStart;
+    EXPECT_EQ(FirstDifferentByte(expected.mid(factory, 0x60), after.mid(factory, 0x60), 0x0740),
+              "");
+    EXPECT_EQ(after.mid(SimSelector::MaskAddress - SimSelector::MemoryStart, 4).toHex(),
+              "7f7f7f7f");
 }
 
 // A counter item one digit short is read as the page reads its holder: the
@@ -631,7 +814,9 @@ TEST_F(OperationFiles, LogFileThatIsReadOnly) {
 class ProductionFiles : public checks::WindowTest, public ::testing::WithParamInterface<Bad> {};
 
 // The factory test's limits: a file without the selector's section reports
-// the type as not supported, as a missing file does; nothing is written.
+// the type as not supported, as a missing file does; a folder in the file's
+// place is no file of limits: the window's start is refused with the file
+// error naming it, and no type is known. Nothing is written.
 TEST_P(ProductionFiles, LimitsFile) {
     const Bad bad = GetParam();
     const QString path = FtFrm->ProductionPath();
@@ -646,6 +831,10 @@ TEST_P(ProductionFiles, LimitsFile) {
     EXPECT_EQ(loaded, sound);
     if (sound) {
         EXPECT_EQ(MessageScript::Shown(), QStringList{});
+    } else if (bad == Bad::Unreadable) {
+        EXPECT_EQ(MessageScript::Shown(),
+                  QStringList({QStringLiteral("File access denied: \"%1\"").arg(path),
+                               QStringLiteral("QV36") + LoadText(15)}));
     } else {
         EXPECT_EQ(MessageScript::Shown(), QStringList{QStringLiteral("QV36") + LoadText(15)});
     }

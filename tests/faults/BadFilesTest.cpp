@@ -51,6 +51,13 @@ protected:
         return boxes;
     }
 
+    // The boxes of a start-up with the data file in the bad form: none, or
+    // for a folder in its place the file error naming it.
+    QStringList FolderRefusal(Bad bad, const char* name) const {
+        if (bad != Bad::Unreadable) return {};
+        return {QStringLiteral("File access denied: \"%1\"").arg(Path(name))};
+    }
+
     TMainFrm* m = nullptr;
 };
 
@@ -62,13 +69,17 @@ TEST_P(StartupFiles, SettingsFile) {
     const Bad bad = GetParam();
     MakeBad(Path("qv36.ini"), bad, Example("qv36.ini"));
     const QByteArray before = ReadAll(Path("qv36.ini"));
-    // A settings file that cannot be read gives the defaults, as a missing one.
-    EXPECT_EQ(Start(), QStringList{});
+    // A missing settings file gives the defaults; a folder in its place is
+    // no settings file: the start-up ends at the first read with the file
+    // error naming it, before the catalog lists and the stop time are set.
+    EXPECT_EQ(Start(), FolderRefusal(bad, "qv36.ini"));
     const bool sound = bad == Bad::LongLine || bad == Bad::Large;
     const TSettingsFile example(QStringLiteral(QV_SOURCE_DIR "/data/qv36.ini"));
     EXPECT_EQ(m->ComboBox[65]->count(), sound ? example.PresetNames().size() : 0);
     EXPECT_EQ(m->ComboBox[67]->count(), sound ? example.DisplayTypes().size() : 0);
-    EXPECT_EQ(m->SpinEdit[8]->MinValue(), 5);
+    if (bad != Bad::Unreadable) {
+        EXPECT_EQ(m->SpinEdit[8]->MinValue(), 5);
+    }
     // Reading writes nothing.
     EXPECT_EQ(ReadAll(Path("qv36.ini")), before);
     EXPECT_EQ(QFileInfo(Path("qv36.ini")).isDir(), bad == Bad::Unreadable);
@@ -78,7 +89,7 @@ TEST_P(StartupFiles, LineFunctionCatalog) {
     const Bad bad = GetParam();
     MakeBad(Path("io.ini"), bad, Example("io.ini"));
     const QByteArray before = ReadAll(Path("io.ini"));
-    EXPECT_EQ(Start(), QStringList{});
+    EXPECT_EQ(Start(), FolderRefusal(bad, "io.ini"));
     const bool sound = bad == Bad::LongLine || bad == Bad::Large;
     const TIniFile example(QStringLiteral(QV_SOURCE_DIR "/data/io.ini"));
     EXPECT_EQ(m->ComboBox[100]->count(),
@@ -135,9 +146,14 @@ TEST_F(WrittenFiles, SettingsFileInAFolderThatCannotBeWritten) {
 TEST_F(WrittenFiles, SettingsFileThatIsAFolder) {
     QFile::remove(SettingsPath);
     ASSERT_TRUE(QDir().mkpath(SettingsPath));
-    // Read as a missing file: no supported device type, so no write either.
-    m->SpeedButton11Click();
-    EXPECT_EQ(MessageScript::Shown(), QStringList{LoadText(82)});
+    // No settings file to read the supported device types from: the Search
+    // ends with the file error naming it, and writes nothing.
+    try {
+        m->SpeedButton11Click();
+        ADD_FAILURE() << "the folder was read as a settings file";
+    } catch (const EFileError& e) {
+        EXPECT_EQ(e.Text(), QStringLiteral("File access denied: \"%1\"").arg(SettingsPath));
+    }
     EXPECT_TRUE(ProgramIdle());
     // The write itself names the file and leaves the folder as it is.
     try {
