@@ -29,14 +29,14 @@ campaign() {
   fi
   mapfile -t args < "$args_file"
   : > "$log"
-  end=$(($(date +%s) + minutes * 60))
+  end=$(($(date +%s) + $(awk "BEGIN { printf \"%d\", $minutes * 60 }")))
   while left=$((end - $(date +%s))) && [ "$left" -gt 0 ]; do
     "$exe" "${args[@]}" --minutes "$(awk "BEGIN { print $left / 60 }")" --save "$out" \
       >> "$log" 2>&1 || failures=$((failures + 1))
   done
   inputs=$(awk '/^seed [0-9]+: [0-9]+ inputs$/ { n += $3 } END { print n + 0 }' "$log")
   echo "fuzz_$d: $minutes min, $inputs inputs, $(grep -c '^seed ' "$log") seeds," \
-    "$failures failures (log $log)"
+    "$failures failures, $(grep -c '^input saved as' "$log") inputs saved (log $log)"
   [ "$failures" -eq 0 ]
 }
 
