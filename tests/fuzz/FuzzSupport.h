@@ -37,11 +37,12 @@ namespace fuzz {
 //   <driver> [--inputs N] [--seeds S1,S2,...] [--minutes M] [--save DIR] [files...]
 // The files (seed files and kept findings) run first, as they stand; then,
 // for each of the fixed seeds, N generated inputs from a generator of that
-// seed. With --minutes the driver runs for that long instead, chunk after
-// chunk of N inputs, each chunk from a fresh random seed. Every seed is
-// printed with the number of inputs it ran, so a failure is found again by
-// running its seed for as many inputs. With --save (or QV_FUZZ_SAVE) the
-// input of a failure is also written as a file into that folder.
+// seed (defaults: 1000 inputs, seed 1). With --minutes the driver runs for
+// that long instead, chunk after chunk of N inputs, each chunk from a fresh
+// random seed. Every seed is printed with the number of inputs it ran, and a
+// failure with its seed and input number, so it is found again by running
+// its seed for as many inputs. With --save (or QV_FUZZ_SAVE) the input of a
+// failure is also written as a file into that folder.
 struct Options {
     long inputs = 1000;
     std::vector<unsigned> seeds{1};
