@@ -58,6 +58,13 @@ template <class Text> Text trimmed(const Text& text) {
     return text.mid(b, e - b);
 }
 
+// A section or key name as the file gives it: decoded, then without its
+// blanks, so that blanks behind a byte order mark (which the decoding drops)
+// are no part of it either, as they are no part of a name asked for.
+QString nameOf(const QByteArray& bytes) {
+    return trimmed(decode(trimmed(bytes)));
+}
+
 bool sameName(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
@@ -219,7 +226,7 @@ private:
                 qsizetype close = content.indexOf(']', b + 1);
                 if (close < 0) close = end;
                 l.kind = LineKind::Section;
-                l.name = decode(trimmed(content.mid(b + 1, close - b - 1)));
+                l.name = nameOf(content.mid(b + 1, close - b - 1));
                 current = i;
                 l.section = i;
                 continue;
@@ -227,9 +234,9 @@ private:
             l.section = current;
             if (b >= end || content[b] == ';') continue;
             const qsizetype eq = content.indexOf('=', b);
-            const QByteArray name = trimmed(eq < 0 ? content.mid(b) : content.mid(b, eq - b));
-            // A name of nothing but a byte order mark decodes to nothing: no key.
-            const QString decoded = decode(name);
+            // A name of nothing but a byte order mark (and blanks) decodes to
+            // nothing: no key.
+            const QString decoded = nameOf(eq < 0 ? content.mid(b) : content.mid(b, eq - b));
             if (decoded.isEmpty()) continue;
             l.kind = LineKind::Key;
             l.name = decoded;

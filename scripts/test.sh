@@ -8,9 +8,9 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Debug
 cmake --build build -j"$jobs"
 export QT_QPA_PLATFORM=offscreen
 (cd build && ctest --output-on-failure -j"$jobs" -E '^fuzz')
-# The fuzz drivers run for a bounded time under the address and
-# undefined-behaviour sanitizers, and so do the tests of errors raised inside
-# handlers (tests/sanitize).
+# The fuzz drivers run their files and a fixed number of inputs from fixed
+# seeds under the address and undefined-behaviour sanitizers, and so do the
+# tests of errors raised inside handlers (tests/sanitize).
 if [ -f tests/fuzz/CMakeLists.txt ]; then
   cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON
   cmake --build build-asan -j"$jobs" --target fuzz_all test_sanitize

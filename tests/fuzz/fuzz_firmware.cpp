@@ -1,5 +1,5 @@
 // Fuzz driver for the firmware file reader and the record transfer:
-//   fuzz_firmware <seconds> <seed, 0 = random> [seed files...]
+//   fuzz_firmware [options of FuzzSupport.h] [seed files...]
 // Random and mutated .u19 files (seeded from the record-file cases) are split
 // into lines, their header identification and record bytes are taken, and
 // the whole transfer runs against a boot loader that answers each record
@@ -120,26 +120,26 @@ void CheckTransfer(const QByteArray& text, const QList<QByteArray>& lines, fuzz:
     }
 }
 
+void Check(const QByteArray& text, fuzz::Generator& gen) {
+    fuzz::Current(text);
+    try {
+        const QList<QByteArray> lines = Firmware::SplitLines(text);
+        CheckLines(text, lines);
+        for (const QByteArray& l : lines)
+            CheckRecord(text, l);
+        CheckTransfer(text, lines, gen);
+    } catch (const std::exception& e) {
+        fuzz::Fail(e.what(), text);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const fuzz::Options options = fuzz::ParseArgs(argc, argv);
-    fuzz::Generator gen(options.seed);
-    const fuzz::Deadline deadline(options.seconds);
-    long runs = 0;
-    do {
-        const QByteArray text = FirmwareInput(gen, options.seeds);
-        try {
-            const QList<QByteArray> lines = Firmware::SplitLines(text);
-            CheckLines(text, lines);
-            for (const QByteArray& l : lines)
-                CheckRecord(text, l);
-            CheckTransfer(text, lines, gen);
-        } catch (const std::exception& e) {
-            fuzz::Fail(e.what(), text);
-        }
-        ++runs;
-    } while (!deadline.Passed());
-    std::printf("%ld inputs\n", runs);
-    return 0;
+    const QByteArrayList seeds = fuzz::SeedsOf(options);
+    fuzz::Generator fileGen(1);
+    return fuzz::Run(
+        options, [&](const QByteArray& file) { Check(file, fileGen); },
+        [&](fuzz::Generator& gen) { Check(FirmwareInput(gen, seeds), gen); });
 }

@@ -1,5 +1,5 @@
 // Fuzz driver for the replies on the line:
-//   fuzz_replies <seconds> <seed, 0 = random>
+//   fuzz_replies [options of FuzzSupport.h]
 // A far end on the serial port answers every request with random bytes: no
 // echo or a cut one, random frames (mostly with a good checksum), random
 // noise, in one piece or spread over the polls. The link's transaction and
@@ -37,24 +37,26 @@ namespace {
 // The far end: it answers each write with what the generator makes of it.
 class TFuzzLine : public TVirtualSerialEndpoint {
 public:
-    explicit TFuzzLine(fuzz::Generator& gen) : m_gen(gen) {}
+    // The generator the answers come from (each seed's own).
+    void Use(fuzz::Generator& gen) { m_gen = &gen; }
     void HostOpened(TComPort* port) override { m_port = port; }
     void HostClosed() override { m_port = nullptr; }
     void HostBaudRate(int) override {}
     void HostWrite(const QByteArray& bytes) override {
         QByteArray out;
-        if (!m_gen.Chance(5)) out = m_gen.Chance(5) ? bytes.left(int(m_gen.Next(6))) : bytes;
+        if (!m_gen->Chance(5)) out = m_gen->Chance(5) ? bytes.left(int(m_gen->Next(6))) : bytes;
         out += Reply(bytes);
         m_lastOutput = out;
+        fuzz::Current(out);
         // Delivered from the event loop: at once, or in pieces over the polls.
-        const unsigned pieces = m_gen.Chance(70) ? 1 : 1 + m_gen.Next(4);
+        const unsigned pieces = m_gen->Chance(70) ? 1 : 1 + m_gen->Next(4);
         int at = 0;
         for (unsigned i = 0; i < pieces && at < out.size(); ++i) {
             const int len = i + 1 == pieces ? int(out.size()) - at
-                                            : int(m_gen.Next(unsigned(out.size() - at) + 1));
+                                            : int(m_gen->Next(unsigned(out.size() - at) + 1));
             const QByteArray part = out.mid(at, len);
             at += len;
-            const int delay = i == 0 ? 0 : int(m_gen.Next(40));
+            const int delay = i == 0 ? 0 : int(m_gen->Next(40));
             QPointer<TComPort> port = m_port;
             QTimer::singleShot(delay, [port, part] {
                 if (port) port->InjectReceived(part);
@@ -76,32 +78,32 @@ private:
     }
 
     QByteArray Reply(const QByteArray& request) {
-        if (m_gen.Chance(8)) return QByteArray();
-        if (m_gen.Chance(10)) return m_gen.RandomBytes(int(m_gen.Next(40)));
+        if (m_gen->Chance(8)) return QByteArray();
+        if (m_gen->Chance(10)) return m_gen->RandomBytes(int(m_gen->Next(40)));
         // A frame: mostly an ACK, with data of a plausible or a random length.
-        const quint8 header = m_gen.Chance(75) ? 0 : quint8(m_gen.Next(256));
+        const quint8 header = m_gen->Chance(75) ? 0 : quint8(m_gen->Next(256));
         QByteArray data;
         const quint8 reqHeader = request.size() > 3 ? quint8(request[3]) : 0;
-        if (m_gen.Chance(40) && reqHeader == 255 && request.size() > 7 && quint8(request[4]) == 2)
+        if (m_gen->Chance(40) && reqHeader == 255 && request.size() > 7 && quint8(request[4]) == 2)
             data = QByteArray(int(quint8(request[7])), 'x');
-        else if (m_gen.Chance(30))
-            data = QByteArray::number(1990 + m_gen.Next(30)); // a base year, or a product text
-        else if (m_gen.Chance(20))
+        else if (m_gen->Chance(30))
+            data = QByteArray::number(1990 + m_gen->Next(30)); // a base year, or a product text
+        else if (m_gen->Chance(20))
             data = QByteArray("Corvanti");
-        else if (m_gen.Chance(20))
+        else if (m_gen->Chance(20))
             data = QByteArray("QV36");
         else
-            data = m_gen.RandomBytes(m_gen.Chance(90) ? 24 : 250);
+            data = m_gen->RandomBytes(m_gen->Chance(90) ? 24 : 250);
         for (char& c : data)
-            if (m_gen.Chance(5)) c = char(m_gen.Next(256));
+            if (m_gen->Chance(5)) c = char(m_gen->Next(256));
         QByteArray f = Frame(header, data);
-        if (m_gen.Chance(10)) f[int(m_gen.Next(unsigned(f.size())))] = char(m_gen.Next(256));
-        if (m_gen.Chance(10)) f.truncate(int(m_gen.Next(unsigned(f.size()))));
-        if (m_gen.Chance(10)) f += m_gen.RandomBytes(4);
+        if (m_gen->Chance(10)) f[int(m_gen->Next(unsigned(f.size())))] = char(m_gen->Next(256));
+        if (m_gen->Chance(10)) f.truncate(int(m_gen->Next(unsigned(f.size()))));
+        if (m_gen->Chance(10)) f += m_gen->RandomBytes(4);
         return f;
     }
 
-    fuzz::Generator& m_gen;
+    fuzz::Generator* m_gen = nullptr;
     TComPort* m_port = nullptr;
     QByteArray m_lastOutput;
 };
@@ -326,7 +328,6 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const fuzz::Options options = fuzz::ParseArgs(argc, argv);
-    fuzz::Generator gen(options.seed);
     QTemporaryDir dir;
     if (!dir.isValid()) return 1;
 
@@ -343,29 +344,29 @@ int main(int argc, char** argv) {
     MessageScript::SetAutoAnswer(true);
     TPasswordDlg::ScriptAnswers({});
 
-    TFuzzLine line(gen);
+    TFuzzLine line;
     TComPort::RegisterVirtualPort(Port, &line);
     ccTfrm->ComPort1->SetPort(Port);
     ccTfrm->ComPort1->Open();
 
-    const fuzz::Deadline deadline(options.seconds);
-    long runs = 0;
-    do {
-        try {
-            for (int i = 0; i < 200; ++i)
-                FuzzChannelCodec(gen);
-            for (int i = 0; i < 20; ++i)
-                FuzzToolDecoders(gen);
-            RunOne(gen, line);
-        } catch (const std::exception& e) {
-            fuzz::Fail(e.what(), line.LastOutput());
-        }
-        MessageScript::Clear();
-        if (MainFrm->ListBox2->count() > 100) MainFrm->ListBox2->clear();
-        ++runs;
-    } while (!deadline.Passed());
+    // Files are no inputs of this driver: every input comes from a seed.
+    const int status = fuzz::Run(
+        options, [](const QByteArray&) {},
+        [&](fuzz::Generator& gen) {
+            line.Use(gen);
+            try {
+                for (int i = 0; i < 200; ++i)
+                    FuzzChannelCodec(gen);
+                for (int i = 0; i < 20; ++i)
+                    FuzzToolDecoders(gen);
+                RunOne(gen, line);
+            } catch (const std::exception& e) {
+                fuzz::Fail(e.what(), line.LastOutput());
+            }
+            MessageScript::Clear();
+            if (MainFrm->ListBox2->count() > 100) MainFrm->ListBox2->clear();
+        });
     ccTfrm->ComPort1->Close();
     TComPort::RegisterVirtualPort(Port, nullptr);
-    std::printf("%ld exchanges\n", runs);
-    return 0;
+    return status;
 }

@@ -1,7 +1,7 @@
 // Fuzz driver for the settings file readers, the line-function catalog
 // rules of io.ini, the factory test limits of Production.ini and the
 // INI-file object:
-//   fuzz_settings <seconds> <seed, 0 = random> [seed files...]
+//   fuzz_settings [options of FuzzSupport.h] [seed files...]
 // Random and mutated settings files (seeded from the shipped qv36.ini,
 // io.ini and Production.ini) are read by every reader of the settings file;
 // the only error a reader may raise is the conversion error of a value it
@@ -257,14 +257,14 @@ void WriteAndCompare(const QString& path, fuzz::Generator& gen, const QByteArray
 
 int main(int argc, char** argv) {
     const fuzz::Options options = fuzz::ParseArgs(argc, argv);
-    fuzz::Generator gen(options.seed);
+    const QByteArrayList seeds = fuzz::SeedsOf(options);
     QTemporaryDir dir;
     if (!dir.isValid()) {
         std::fprintf(stderr, "no temporary folder\n");
         return 1;
     }
     const QString path = dir.filePath(QStringLiteral("qv36.ini"));
-    auto run = [&](const QByteArray& input, int writes) {
+    auto run = [&](const QByteArray& input, int writes, fuzz::Generator& gen) {
         for (int w = 0; w < writes; ++w) {
             WriteFile(path, input);
             try {
@@ -277,6 +277,8 @@ int main(int argc, char** argv) {
                     const TIniFile ini(path);
                     const TIniReadScope scope; // the listing and its lookups: one reading
                     for (const QString& section : ini.ReadSections()) {
+                        if (!ini.SectionExists(section))
+                            fuzz::Fail("a listed section reads as missing", input);
                         const QStringList keys = ini.ReadSection(section);
                         for (int i = 0; i < keys.size(); ++i) {
                             if (keys[i].isEmpty()) fuzz::Fail("an empty key name is listed", input);
@@ -295,15 +297,14 @@ int main(int argc, char** argv) {
         }
     };
     // The seed files (the shipped files and the kept findings) as they are,
-    // with several writes each, then the random and mutated inputs.
-    for (const QByteArray& seed : options.seeds)
-        run(seed, 20);
-    const fuzz::Deadline deadline(options.seconds);
-    long runs = 0;
-    do {
-        run(SettingsInput(gen, options.seeds), 1);
-        ++runs;
-    } while (!deadline.Passed());
-    std::printf("%ld inputs\n", runs);
-    return 0;
+    // with several writes each (their choices from a generator of their own),
+    // then the random and mutated inputs.
+    fuzz::Generator fileGen(1);
+    return fuzz::Run(
+        options, [&](const QByteArray& file) { run(file, 20, fileGen); },
+        [&](fuzz::Generator& gen) {
+            const QByteArray input = SettingsInput(gen, seeds);
+            fuzz::Current(input);
+            run(input, 1, gen);
+        });
 }

@@ -1,5 +1,5 @@
 // Fuzz driver for the XML tokenizers and the document reader:
-//   fuzz_xml <seconds> <seed, 0 = random> [seed files...]
+//   fuzz_xml [options of FuzzSupport.h] [seed files...]
 // Every input must end in a tree (the reader) or in the tokenizer's parse
 // error (the 4096-byte tokenizer only), within a bounded number of tokens.
 #include <QBuffer>
@@ -50,40 +50,40 @@ qsizetype CountItems(const TXMLItem* item) {
     return n;
 }
 
+// One input through both tokenizers and the document reader.
+void Check(QByteArray input, fuzz::Generator& gen, Tokens& small, Tokens& large) {
+    fuzz::Current(input);
+    const bool smallDone = Run<TXMLTokenizer>(input, small);
+    if (!Run<TXMLLargeTokenizer>(input, large)) fuzz::Fail("whole-stream tokenizer raised", input);
+    if (input.size() < TXMLTokenizer::DefaultBufferSize) {
+        if (!smallDone) fuzz::Fail("short input raised Line too long", input);
+        if (small != large) fuzz::Fail("tokenizers disagree on a short input", input);
+    }
+
+    TECXMLParser doc;
+    doc.DefaultLargeTokenizer = gen.Chance(20);
+    int loaded = 0;
+    doc.OnLoaded = [&](TECXMLParser*) { ++loaded; };
+    QBuffer buffer(&input);
+    buffer.open(QIODevice::ReadOnly);
+    try {
+        doc.LoadFromStream(buffer);
+    } catch (const std::exception& e) {
+        fuzz::Fail(e.what(), input);
+    }
+    if (loaded != 1) fuzz::Fail("load not reported once", input);
+    if (CountItems(doc.GetXMLItem()) > qsizetype(large.size()) + 1)
+        fuzz::Fail("more items than tokens", input);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const fuzz::Options options = fuzz::ParseArgs(argc, argv);
-    fuzz::Generator gen(options.seed);
-    const fuzz::Deadline deadline(options.seconds);
-    long runs = 0;
+    const QByteArrayList seeds = fuzz::SeedsOf(options);
     Tokens small, large;
-    do {
-        QByteArray input = gen.Input(options.seeds);
-        const bool smallDone = Run<TXMLTokenizer>(input, small);
-        if (!Run<TXMLLargeTokenizer>(input, large))
-            fuzz::Fail("whole-stream tokenizer raised", input);
-        if (input.size() < TXMLTokenizer::DefaultBufferSize) {
-            if (!smallDone) fuzz::Fail("short input raised Line too long", input);
-            if (small != large) fuzz::Fail("tokenizers disagree on a short input", input);
-        }
-
-        TECXMLParser doc;
-        doc.DefaultLargeTokenizer = gen.Chance(20);
-        int loaded = 0;
-        doc.OnLoaded = [&](TECXMLParser*) { ++loaded; };
-        QBuffer buffer(&input);
-        buffer.open(QIODevice::ReadOnly);
-        try {
-            doc.LoadFromStream(buffer);
-        } catch (const std::exception& e) {
-            fuzz::Fail(e.what(), input);
-        }
-        if (loaded != 1) fuzz::Fail("load not reported once", input);
-        if (CountItems(doc.GetXMLItem()) > qsizetype(large.size()) + 1)
-            fuzz::Fail("more items than tokens", input);
-        ++runs;
-    } while (!deadline.Passed());
-    std::printf("%ld inputs\n", runs);
-    return 0;
+    fuzz::Generator fileGen(1);
+    return fuzz::Run(
+        options, [&](const QByteArray& file) { Check(file, fileGen, small, large); },
+        [&](fuzz::Generator& gen) { Check(gen.Input(seeds), gen, small, large); });
 }

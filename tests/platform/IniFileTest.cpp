@@ -161,6 +161,42 @@ TEST_F(IniFileTest, ByteOrderMarkInFrontOfTheFirstSectionIsSkipped) {
     EXPECT_EQ(read(), QByteArray("\xEF\xBB\xBF[SETTINGS]\r\nComPort=COM8\r\n"));
 }
 
+// Whatever bytes stand in front of a name (a byte order mark, blanks, both),
+// the name a listing gives reads back under that name, and a write under it
+// changes that line.
+TEST_F(IniFileTest, ListedNamesReadBackWhateverStandsInFrontOfThem) {
+    const struct {
+        QByteArray file;
+        QString section;
+        QStringList keys;
+        QString value;
+    } cases[] = {
+        {"[S]\r\n\xEF\xBB\xBF  k=1\r\n", "S", {"k"}, "1"},
+        {"[S]\r\n \xEF\xBB\xBF\t k \t=1\r\n", "S", {"k"}, "1"},
+        {"[S]\r\n\xEF\xBB\xBF=8C\r\n\xEF\xBB\xBF  =8C\r\nk=1\r\n", "S", {"k"}, "1"},
+        {"[\xEF\xBB\xBF  S ]\r\nk=1\r\n", "S", {"k"}, "1"},
+        {"\xEF\xBB\xBF  [S]\r\n\xEF\xBB\xBF k=1\r\n", "S", {"k"}, "1"},
+        {"[S]\r\nk\xEF\xBB\xBF =1\r\n", "S", {QStringLiteral("k\uFEFF")}, "1"},
+        {"[S]\r\n\xEF\xBB\xBF \xEF\xBB\xBF k=1\r\n", "S", {QStringLiteral("\uFEFF k")}, "1"},
+        {"[S]\r\n\xEF\xBB\xBF k\xFF=1\r\n", "S", {QString::fromLatin1("\xEF\xBB\xBF k\xFF")}, "1"},
+    };
+    for (const auto& c : cases) {
+        const QString what = QString::fromLatin1(c.file.toHex(' '));
+        write(c.file);
+        TIniFile ini(path());
+        EXPECT_EQ(ini.ReadSections(), QStringList{c.section}) << what.toStdString();
+        const QStringList keys = ini.ReadSection(c.section);
+        EXPECT_EQ(keys, c.keys) << what.toStdString();
+        for (const QString& key : keys) {
+            EXPECT_EQ(ini.ReadString(c.section, key, QString()), c.value) << what.toStdString();
+            EXPECT_TRUE(ini.ValueExists(c.section, key)) << what.toStdString();
+            ini.WriteString(c.section, key, "2");
+            EXPECT_EQ(ini.ReadString(c.section, key, QString()), "2") << what.toStdString();
+            EXPECT_EQ(ini.ReadSection(c.section), c.keys) << what.toStdString();
+        }
+    }
+}
+
 TEST_F(IniFileTest, LongValuesAreCutAt2047Characters) {
     write("[D]\r\nv=" + QByteArray(3000, 'A') + "\r\n");
     EXPECT_EQ(TIniFile(path()).ReadString("D", "v", "").size(), 2047);
