@@ -14,5 +14,14 @@ export QT_QPA_PLATFORM=offscreen
 if [ -f tests/fuzz/CMakeLists.txt ]; then
   cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON
   cmake --build build-asan -j"$jobs" --target fuzz_all test_sanitize
-  (cd build-asan && ctest --output-on-failure -R '^(fuzz|Sanitized\.)')
+  # The drivers' own lines (the files and seeds each ran) are printed; the
+  # whole output of the drivers is shown when one fails.
+  fuzzlog=build-asan/fuzz-tests.log
+  if (cd build-asan && ctest -V -j"$jobs" -R '^fuzz') > "$fuzzlog" 2>&1; then
+    grep -E '^[0-9]+: (seed |[0-9]+ files|[0-9]+ inputs in all)|Test +#[0-9]+: fuzz' "$fuzzlog"
+  else
+    cat "$fuzzlog"
+    exit 1
+  fi
+  (cd build-asan && ctest --output-on-failure -j"$jobs" -R '^Sanitized\.')
 fi
