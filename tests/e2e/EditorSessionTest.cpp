@@ -85,7 +85,7 @@ protected:
 
     // Presses the tool-bar button until the window with the title opens.
     void Press(Tool tool, const QString& title) {
-        ASSERT_FALSE(ClickForWindow(main, ToolButton(tool), title).isEmpty())
+        ASSERT_FALSE(ClickForWindow(main, ToolButton(tool), title, kFrameSent).isEmpty())
             << "no window \"" << title.toStdString() << "\" came";
     }
     static QString Exactly(const QString& caption) {
@@ -140,16 +140,7 @@ protected:
     // Opens a drop-down list on the page shown, moves down by the number of
     // items and takes the item, as a user does with the keyboard.
     void ChooseInList(int x, int y, int down) {
-        // The keys go to the list once it is open (a window of its own).
-        const QStringList before = AllWindows();
-        ASSERT_TRUE(ClickUntil(
-            main, OnPage(x, y), [&] { return !NewWindows(before).isEmpty(); }, 10000))
-            << "the drop-down list did not open";
-        QStringList keys;
-        for (int i = 0; i < down; ++i)
-            keys << QStringLiteral("Down");
-        keys << QStringLiteral("Return");
-        user->KeyToFocus(keys);
+        ChooseFromList(main, OnPage(x, y), QStringList(down, QStringLiteral("Down")));
     }
 
     void Upload() {
@@ -185,12 +176,14 @@ protected:
     // Waits until the selector's stored memory differs from `before`.
     QByteArray StoredAfter(const QByteArray& before) {
         QByteArray now;
-        WaitFor(
-            [&] {
-                now = ReadAll(StoredPath());
-                return now.size() == kMemorySize && now != before;
-            },
-            kGenerousWaitMs);
+        if (!WaitFor(
+                [&] {
+                    now = ReadAll(StoredPath());
+                    return now.size() == kMemorySize && now != before;
+                },
+                kGenerousWaitMs))
+            ADD_FAILURE() << "the selector stored no new memory; the last frames on the line: "
+                          << Frames().mid(Frames().size() - 8).join(QLatin1Char(' ')).toStdString();
         return now;
     }
 
@@ -325,14 +318,13 @@ TEST_F(EditorSession, StatisticsReadWriteAndExport) {
     const QByteArray original = SelectorMemory();
     const QString counterRead = QStringLiteral("020401FF0208003C");
     // The page and Read, again if the program refused the clicks at the end
-    // of the Search at start-up.
-    ASSERT_TRUE(ClickUntil(
-        main, PageTab(Page::Statistics),
+    // of the Search at start-up; not again once Read has begun to read.
+    ASSERT_TRUE(ActUntil(
         [&] {
+            Show(Page::Statistics);
             ClickOnPage(kReadX, kButtonsY);
-            return WaitFor([&] { return Frames().filter(counterRead).size() >= 1; }, 10000);
         },
-        0))
+        [&] { return Frames().filter(counterRead).size() >= 1; }, 10000, kFrameSent, "Read"))
         << "Read on the Statistics page read no counters";
     EXPECT_EQ(Frames().filter(counterRead).size(), 1);
     // For the picture only: the values read are painted.
@@ -343,7 +335,7 @@ TEST_F(EditorSession, StatisticsReadWriteAndExport) {
     ASSERT_NO_FATAL_FAILURE(ChooseInList(kSlot3ListX, kSlot3ListY, 1));
     Shot(QStringLiteral("e2e/statistics-changed"));
     const int before = int(Frames().size());
-    ASSERT_FALSE(ClickForWindow(main, OnPage(kWriteX, kButtonsY), kBoxTitle).isEmpty())
+    ASSERT_FALSE(ClickForWindow(main, OnPage(kWriteX, kButtonsY), kBoxTitle, kFrameSent).isEmpty())
         << "Write showed no box";
     Answer(); // "Operation finished"
     const QStringList written = Frames().mid(before);

@@ -66,23 +66,49 @@ protected:
     // set-up and the tear-down may take.
     static constexpr int kSessionMs = 240000;
 
-    // Clicks the place in the window until done() holds; false when it did
-    // not within the generous bound. The program refuses the user's input
-    // while an exchange is held, and until its event loop has run after the
-    // last one (the Search at start-up still ends after its box has gone; a
-    // tool window that polls drops a click while a request waits), so a
-    // click can be lost; it is given again after eachMs without done(). A
-    // click that did come meanwhile opened a modal window or started an
-    // operation, which keeps a second click from the window.
-    template <class Pred>
-    bool ClickUntil(const QString& window, QPoint place, Pred done, int eachMs = 5000) const {
+    // What shows that a click was taken while what it started has not ended
+    // yet: none, or a frame that went out on the line since the click.
+    enum Sign { kNoSign = 0, kFrameSent = 1 };
+
+    // Does act() (clicks) until done() holds; false when it did not within
+    // the generous bound. The program refuses the user's input while an
+    // exchange is held, and until its event loop has run after the last one
+    // (the Search at start-up still ends after its box has gone; a tool
+    // window that polls drops a click while a request waits), so a click
+    // can be lost; it is given again after eachMs without done() and without
+    // any of the signs that it was taken. Once a sign shows, the clicks stop
+    // and the wait for done() goes on to the generous bound: a second click
+    // would start what the first one started a second time.
+    template <class Act, class Pred>
+    bool ActUntil(Act act, Pred done, int eachMs, int signs, const std::string& what) const {
         QElapsedTimer clock;
         clock.start();
         do {
-            user->Click(window, place.x(), place.y());
-            if (WaitFor(done, eachMs)) return true;
+            const qsizetype frames = (signs & kFrameSent) ? Frames().size() : 0;
+            QString sign;
+            const auto taken = [&] {
+                if ((signs & kFrameSent) && Frames().size() > frames)
+                    sign = QStringLiteral("a frame went out");
+                return !sign.isEmpty();
+            };
+            act();
+            if (WaitFor([&] { return done() || taken(); }, eachMs)) {
+                if (sign.isEmpty() || WaitFor(done, kGenerousWaitMs)) return true;
+                ADD_FAILURE() << what << " was taken (" << sign.toStdString()
+                              << ") but did not end within " << kGenerousWaitMs << " ms";
+                return false;
+            }
         } while (clock.elapsed() < kGenerousWaitMs && !TestTimeLeft().hasExpired());
         return false;
+    }
+
+    // Clicks the place in the window until done() holds (see ActUntil).
+    template <class Pred>
+    bool ClickUntil(const QString& window, QPoint place, Pred done, int eachMs = 5000,
+                    int signs = kNoSign) const {
+        return ActUntil([&] { user->Click(window, place.x(), place.y()); }, done, eachMs, signs,
+                        "the click at (" + std::to_string(place.x()) + ", " +
+                            std::to_string(place.y()) + ")");
     }
     // Every visible window, named or not (a completion list has no name of
     // its own that a search by name finds).
@@ -101,14 +127,65 @@ protected:
     }
 
     // Clicks the place until a window with the title shows; its id, or empty.
-    QString ClickForWindow(const QString& window, QPoint place, const QString& title) const {
+    // A click that starts an exchange (signs: kFrameSent) is not given again
+    // once the exchange has begun.
+    QString ClickForWindow(const QString& window, QPoint place, const QString& title,
+                           int signs = kNoSign) const {
         QString shown;
-        ClickUntil(window, place, [&] {
-            const QStringList w = user->Windows(title);
-            if (!w.isEmpty()) shown = w.last();
-            return !shown.isEmpty();
-        });
+        ClickUntil(
+            window, place,
+            [&] {
+                const QStringList w = user->Windows(title);
+                if (!w.isEmpty()) shown = w.last();
+                return !shown.isEmpty();
+            },
+            5000, signs);
         return shown;
+    }
+
+    bool AllGone(const QStringList& windows, int ms) const {
+        return WaitFor(
+            [&] {
+                const QStringList now = AllWindows();
+                for (const QString& w : windows)
+                    if (now.contains(w)) return false;
+                return true;
+            },
+            ms);
+    }
+
+    // The windows that a click opens; empty when none came in time. A click
+    // that opened nothing within 10 s (it came while an exchange was held) is
+    // given again.
+    QStringList OpenedBy(const QString& window, QPoint place) const {
+        const QStringList before = AllWindows();
+        QStringList opened;
+        ClickUntil(
+            window, place, [&] { return !(opened = NewWindows(before)).isEmpty(); }, 10000);
+        return opened;
+    }
+
+    // Picks an item of a drop-down list: a click opens its list (a window of
+    // its own, which then gets every key the program is given), the keys move
+    // to the item and Return takes it, which closes the list. A list seen
+    // only while it closed (a click given again shut it) or one that is
+    // still open after the keys took no choice: Escape closes an open one
+    // without a choice, and the list is opened and the keys given again.
+    void ChooseFromList(const QString& window, QPoint list, const QStringList& keys) {
+        constexpr int kAttempts = 3;
+        for (int attempt = 0; attempt < kAttempts; ++attempt) {
+            const QStringList popup = OpenedBy(window, list);
+            ASSERT_FALSE(popup.isEmpty()) << "the list did not open";
+            // The list has settled when it is still there a moment later.
+            QThread::msleep(400);
+            if (AllGone(popup, 0)) continue;
+            user->KeyToFocus(keys + QStringList{QStringLiteral("Return")});
+            if (AllGone(popup, 10000)) return;
+            user->KeyToFocus({QStringLiteral("Escape")});
+            ASSERT_TRUE(AllGone(popup, kGenerousWaitMs)) << "the list stayed open after Escape";
+        }
+        FAIL() << "the list took no choice in " << kAttempts
+               << " attempts (it closed before the keys or stayed open after Return)";
     }
 
     // Starts selector-sim with the options and points the settings file at it.

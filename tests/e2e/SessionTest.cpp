@@ -46,8 +46,8 @@ TEST_F(Session, SelectorTestPollsUntilClosed) {
     ASSERT_NO_FATAL_FAILURE(StartFound());
     const int before = int(Frames().size());
 
-    const QString test =
-        ClickForWindow(main, ToolButton(Tool::Test), QStringLiteral("^Test coin selector$"));
+    const QString test = ClickForWindow(main, ToolButton(Tool::Test),
+                                        QStringLiteral("^Test coin selector$"), kFrameSent);
     ASSERT_FALSE(test.isEmpty()) << "the selector test did not open";
     // A few ticks of polling.
     ASSERT_TRUE(WaitFor([&] { return Frames().size() >= before + 25; }, kGenerousWaitMs))

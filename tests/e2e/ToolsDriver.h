@@ -87,38 +87,6 @@ protected:
         QThread::msleep(200);
     }
 
-    bool AllGone(const QStringList& windows, int ms) const {
-        return WaitFor(
-            [&] {
-                const QStringList now = AllWindows();
-                for (const QString& w : windows)
-                    if (now.contains(w)) return false;
-                return true;
-            },
-            ms);
-    }
-
-    // The windows that a click opens; empty when none came in time. A click
-    // that opened nothing within 10 s (it came while an exchange was held) is
-    // given again.
-    QStringList OpenedBy(const QString& window, QPoint place) const {
-        const QStringList before = AllWindows();
-        QStringList opened;
-        ClickUntil(
-            window, place, [&] { return !(opened = NewWindows(before)).isEmpty(); }, 10000);
-        return opened;
-    }
-
-    // Picks an item of a drop-down list: a click opens its list, the keys
-    // move to the item and Return takes it.
-    void ChooseFromList(const QString& window, QPoint list, const QStringList& keys) {
-        const QStringList popup = OpenedBy(window, list);
-        ASSERT_FALSE(popup.isEmpty()) << "the list did not open";
-        QThread::msleep(400);
-        KeysToGrab(keys + QStringList{QStringLiteral("Return")});
-        ASSERT_TRUE(AllGone(popup, kGenerousWaitMs)) << "the list stayed open";
-    }
-
     // Answers a file dialog opened by the click: the path is typed into its
     // file name line and taken with Return. The completion list that typing
     // opens (a window of its own) is closed first with Escape, which then

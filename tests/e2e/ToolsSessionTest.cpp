@@ -35,7 +35,8 @@ TEST_F(ToolsSession, CoinProgrammingTeachesOneChannelFromSampleCoins) {
                      QStringLiteral("3"));
 
     const int opened = int(Frames().size());
-    const QString coins = ClickForWindow(main, ToolButton(Tool::CoinsProg), kCoinsTitle);
+    const QString coins =
+        ClickForWindow(main, ToolButton(Tool::CoinsProg), kCoinsTitle, kFrameSent);
     ASSERT_FALSE(coins.isEmpty()) << "the coin programming window did not open";
     // The launcher read all sixteen channels first; the window inhibits coins.
     ASSERT_TRUE(WaitFor([&] { return !FramesWithHeader(Frames().mid(opened), "226").isEmpty(); },
@@ -144,7 +145,8 @@ TEST_F(ToolsSession, FirmwareUpgradeSendsTheFileAndTheSelectorAnswersAgain) {
         f.write((kFirmware.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
     }
 
-    const QString upgrade = ClickForWindow(main, ToolButton(Tool::Upgrade), kUpgradeTitle);
+    const QString upgrade =
+        ClickForWindow(main, ToolButton(Tool::Upgrade), kUpgradeTitle, kFrameSent);
     ASSERT_FALSE(upgrade.isEmpty()) << "the firmware upgrade window did not open";
     Step(QStringLiteral("upgrade-opened"));
 
@@ -182,7 +184,7 @@ TEST_F(ToolsSession, FirmwareUpgradeSendsTheFileAndTheSelectorAnswersAgain) {
     // The window's clean-up (a wait, then the port back at 9600 baud) runs
     // after it has gone; until then the main window takes no clicks.
     const int afterUpgrade = int(Frames().size());
-    ASSERT_FALSE(ClickForWindow(main, ToolButton(Tool::Search), kBoxTitle).isEmpty())
+    ASSERT_FALSE(ClickForWindow(main, ToolButton(Tool::Search), kBoxTitle, kFrameSent).isEmpty())
         << "the Search showed no box";
     Answer();
     ASSERT_FALSE(HasFatalFailure());
@@ -212,7 +214,7 @@ TEST_F(ToolsSession, EraseWipesTheTickedChannelAndCounterThenStores) {
     ASSERT_NO_FATAL_FAILURE(StartFound({QStringLiteral("--memory"), image}));
     ASSERT_FALSE(HasFatalFailure());
 
-    const QString erase = ClickForWindow(main, ToolButton(Tool::Erase), kEraseTitle);
+    const QString erase = ClickForWindow(main, ToolButton(Tool::Erase), kEraseTitle, kFrameSent);
     ASSERT_FALSE(erase.isEmpty()) << "the erase window did not open";
     Step(QStringLiteral("erase-opened"));
 
