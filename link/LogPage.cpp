@@ -175,9 +175,7 @@ void TMainFrm::CheckBox162Click() {
         RefuseToOverwrite(logName, DataFiles(ProgramDir));
         if (QFileInfo(logName).isSymLink())
             throw EFileError(QStringLiteral("File access denied"), logName);
-        RefuseIrregularFile(logName);
-        if (QFileInfo(logName).isDir())
-            throw EFileError(QStringLiteral("File access denied"), logName);
+        RefuseIrregularFile(logName); // a folder, a FIFO, a device
     } catch (const EFileError& e) {
         refused = e.Text();
     }
