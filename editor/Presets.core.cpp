@@ -43,17 +43,14 @@ int PresetNameRefusal(const QString& name, const QStringList& items,
 
 void SavePresetToFile(const QString& settingsPath, const QString& name, const TLineRecords& records,
                       const QString& commonParameters) {
-    QFile original(settingsPath);
-    if (!original.exists() || !original.open(QIODevice::ReadOnly))
-        throw EFileError(QStringLiteral("File not found"), settingsPath);
-    const QByteArray before = original.readAll();
-    original.close();
+    const std::optional<QByteArray> before = ReadExistingFile(settingsPath);
+    if (!before) throw EFileError(QStringLiteral("File not found"), settingsPath);
 
     // The settings writer works on a copy; the file itself is replaced once.
     QTemporaryDir work;
     if (!work.isValid()) throw EFileError(QStringLiteral("Write error"), settingsPath);
     const QString copyPath = work.filePath(QStringLiteral("qv36.ini"));
-    WriteWholeFile(copyPath, before);
+    WriteWholeFile(copyPath, *before);
     TSettingsFile(copyPath).SavePreset(name, records, commonParameters);
     QFile copy(copyPath);
     if (!copy.open(QIODevice::ReadOnly))

@@ -251,14 +251,9 @@ void TSettingsFile::SavePreset(const QString& name, const std::array<QString, 8>
         // Appending needs an existing file, as the text-file append does. The
         // file is written anew with the lines behind its old bytes, so a
         // failed write leaves it as it was.
-        QFile file(m_path);
-        if (!file.exists() || !file.open(QIODevice::ReadOnly))
-            throw EFileError(QStringLiteral("File not found"), m_path);
-        const QByteArray old = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            throw EFileError(QStringLiteral("Read error"), m_path);
-        file.close();
-        WriteWholeFile(m_path, old + QByteArray("\r\n").repeated(7));
+        const std::optional<QByteArray> old = ReadExistingFile(m_path);
+        if (!old) throw EFileError(QStringLiteral("File not found"), m_path);
+        WriteWholeFile(m_path, *old + QByteArray("\r\n").repeated(7));
     }
     QList<TIniEntry> entries{{QStringLiteral("Configurations"), name, QStringLiteral("1")}};
     for (size_t i = 0; i < LineKeys.size(); ++i)

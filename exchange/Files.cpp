@@ -70,8 +70,10 @@ void TMainFrm::SpeedButton3Click() {
         });
         if (marked) {
             if (templateFault) std::rethrow_exception(templateFault);
-            // The file is replaced where a link leads: never over a data file.
+            // The file is replaced where a link leads: never over a data file,
+            // and never through a link (symbolic or another name of a file).
             RefuseToOverwrite(temporary, DataFiles(ProgramDir));
+            RefuseLinkedFile(temporary);
             WriteWholeFile(temporary, JoinCrLf(merge->Lines()));
         }
     }

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstring>
+#include <optional>
 
 #include "exchange/AddressMap.core.h"
 #include "exchange/FileWork.core.h"
@@ -14,13 +15,8 @@ namespace {
 
 // Opens FileName for reading, or raises the error ReadWholeFile names.
 void OpenToRead(QFile& File, const QString& FileName) {
-    RefuseIrregularFile(FileName); // a folder, or a FIFO or a device that would never end
-    File.setFileName(FileName);
-    if (!File.open(QIODevice::ReadOnly)) {
-        if (QFileInfo::exists(FileName))
-            throw EFileError(QStringLiteral("File access denied"), FileName);
+    if (!OpenExistingToRead(File, FileName))
         throw EFileError(QStringLiteral("File not found"), FileName);
-    }
 }
 
 [[noreturn]] void ReadError(const QString& FileName) {
@@ -36,11 +32,9 @@ QByteArrayView LineBefore(const QByteArray& Data, qsizetype Start, qsizetype End
 } // namespace
 
 QByteArray ReadWholeFile(const QString& FileName) {
-    QFile file;
-    OpenToRead(file, FileName);
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) ReadError(FileName);
-    return data;
+    std::optional<QByteArray> data = ReadExistingFile(FileName);
+    if (!data) throw EFileError(QStringLiteral("File not found"), FileName);
+    return std::move(*data);
 }
 
 void ReadFileLines(const QString& FileName, const std::function<void(QByteArrayView)>& Line) {

@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -165,16 +164,15 @@ void TMainFrm::CheckBox162Click() {
     const QString logName = QDir(ProgramDir).filePath(QStringLiteral("log.txt"));
     LogFile->setFileName(logName);
     // Opening empties the file a link leads to: a log.txt that leads to a
-    // data file is refused before it is opened, and so is a symbolic link
-    // to anything else (a file of the user's, a target it would create). So
-    // is a log.txt that is no regular file: opening a FIFO that nobody reads
-    // never returns, a device is no log, and a folder cannot be opened as a
-    // file.
+    // data file is refused before it is opened, and so is a link to anything
+    // else, symbolic (a file of the user's, a target it would create) or
+    // another name of a file. So is a log.txt that is no regular file:
+    // opening a FIFO that nobody reads never returns, a device is no log,
+    // and a folder cannot be opened as a file.
     QString refused;
     try {
         RefuseToOverwrite(logName, DataFiles(ProgramDir));
-        if (QFileInfo(logName).isSymLink())
-            throw EFileError(QStringLiteral("File access denied"), logName);
+        RefuseLinkedFile(logName);
         RefuseIrregularFile(logName); // a folder, a FIFO, a device
     } catch (const EFileError& e) {
         refused = e.Text();

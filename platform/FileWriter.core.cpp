@@ -1,6 +1,7 @@
 #include "platform/FileWriter.core.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <filesystem>
@@ -58,4 +59,37 @@ void RefuseIrregularFile(const QString& FileName) {
     const QFileInfo info(FileName);
     if (info.exists() && !info.isFile())
         throw EFileError(QStringLiteral("File access denied"), FileName);
+}
+
+bool OpenExistingToRead(QFile& File, const QString& FileName) {
+    RefuseIrregularFile(FileName); // a folder, or a FIFO or a device that would never end
+    File.setFileName(FileName);
+    if (File.open(QIODevice::ReadOnly)) return true;
+    // Only a name that leads to nothing is a missing file; a file that is
+    // there but cannot be opened is refused.
+    std::error_code error;
+    if (std::filesystem::status(NativePath(FileName), error).type() ==
+        std::filesystem::file_type::not_found)
+        return false;
+    throw EFileError(QStringLiteral("File access denied"), FileName);
+}
+
+std::optional<QByteArray> ReadExistingFile(const QString& FileName) {
+    QFile file;
+    if (!OpenExistingToRead(file, FileName)) return std::nullopt;
+    QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw EFileError(QStringLiteral("Read error"), FileName);
+    return data;
+}
+
+void RefuseLinkedFile(const QString& FileName) {
+    const std::filesystem::path path = NativePath(FileName);
+    std::error_code error;
+    const std::filesystem::file_status own = std::filesystem::symlink_status(path, error);
+    bool linked = std::filesystem::is_symlink(own);
+    // A folder's count of names counts its subfolders: only a file's tells.
+    if (!linked && std::filesystem::is_regular_file(own))
+        linked = std::filesystem::hard_link_count(path, error) > 1 && !error;
+    if (linked) throw EFileError(QStringLiteral("File access denied"), FileName);
 }

@@ -5,6 +5,9 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <optional>
+
+class QFile;
 
 // Writes Bytes as the whole new content of FileName. The bytes go to a
 // temporary file beside the target, which is flushed and checked for the
@@ -33,3 +36,23 @@ QStringList DataFiles(const QString& Dir);
 // followed): a folder holds no content to read, and opening or reading the
 // others would block or never end. A missing file is left to the caller.
 void RefuseIrregularFile(const QString& FileName);
+
+// Opens File on FileName for reading; false when there is no such file (a
+// link that leads nowhere counts as none). A file that exists but is no
+// regular file is refused as RefuseIrregularFile does, and one that exists
+// but cannot be opened (no permission, or any other failure) raises
+// EFileError "File access denied" naming it: it is never taken for a
+// missing file.
+bool OpenExistingToRead(QFile& File, const QString& FileName);
+
+// The whole content of FileName, or nothing when there is no such file. The
+// refusals of OpenExistingToRead, and EFileError "Read error" naming the
+// file when the reading fails.
+std::optional<QByteArray> ReadExistingFile(const QString& FileName);
+
+// Raises EFileError "File access denied" naming the file when FileName is a
+// symbolic link (to anything, or leading nowhere) or a file of more than one
+// name (a hard link): a file the program writes on its own would otherwise
+// replace or empty a file of someone else's. A missing file is left to the
+// caller.
+void RefuseLinkedFile(const QString& FileName);

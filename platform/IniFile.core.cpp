@@ -6,6 +6,7 @@
 #include <QSet>
 #include <atomic>
 #include <memory>
+#include <optional>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -72,11 +73,10 @@ bool sameName(const QString& a, const QString& b) {
 class Document {
 public:
     explicit Document(const QString& fileName) {
-        // A folder holds no settings, and a FIFO or a device would block or
-        // never end: neither reads as a missing file.
-        RefuseIrregularFile(fileName);
-        QFile file(fileName);
-        if (file.open(QIODevice::ReadOnly)) parse(file.readAll());
+        // A folder holds no settings, a FIFO or a device would block or
+        // never end, and a file that cannot be read holds settings nobody
+        // knows: none of them reads as a missing file.
+        if (const std::optional<QByteArray> data = ReadExistingFile(fileName)) parse(*data);
         ++parseCount;
     }
 

@@ -60,9 +60,10 @@ private:
     QStringList m_fileNames;
 };
 
-// A file that exists but is no regular file (a folder, a FIFO, a device) is
-// refused: every read and write raises EFileError naming it
-// (RefuseIrregularFile). A missing file reads as empty.
+// A file that exists but is no regular file (a folder, a FIFO, a device) or
+// cannot be read (no permission, a failed open or read) is refused: every
+// read and write raises EFileError naming it (ReadExistingFile). A missing
+// file reads as empty.
 class TIniFile {
 public:
     explicit TIniFile(const QString& fileName);

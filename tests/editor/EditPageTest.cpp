@@ -6,6 +6,7 @@
 
 #include "editor/Settings.core.h"
 #include "editor/SorterRules.core.h"
+#include "tests/support/ReadOnly.h"
 
 namespace {
 
@@ -244,10 +245,32 @@ TEST_F(EditPage, PresetNamedLikeACatalogIsRefused) {
 }
 
 TEST_F(EditPage, SaveCancelledOrFailedChangesNothing) {
+    EXPECT_TRUE(RunCurrentTestAsUnprivilegedUser());
     LoadFirstPreset();
     MessageScript::Push(QMessageBox::No);
     m->Button18->click();
     EXPECT_EQ(Combo(65)->count(), 2);
+    // A settings file that its user may not read (as root every file reads):
+    // OK in the name dialog gives the file error naming it, not a missing
+    // file; the dialog stays, and Cancel leaves the list as it was.
+    if (::geteuid() != 0) {
+        const QString settings = dir.filePath("qv36.ini");
+        ASSERT_TRUE(QFile::setPermissions(settings, QFileDevice::Permissions()));
+        MessageScript::Clear();
+        MessageScript::Push(QMessageBox::Yes);
+        QTimer::singleShot(0, ConfFrm, [] {
+            ConfFrm->Edit1->setText(QStringLiteral("Hidden"));
+            Click(ConfFrm->Button1);
+            EXPECT_TRUE(ConfFrm->isVisible());
+            Click(ConfFrm->Button2);
+        });
+        Click(m->Button18);
+        EXPECT_EQ(MessageScript::Shown(),
+                  QStringList({LoadText(144),
+                               QStringLiteral("File access denied: \"%1\"").arg(settings)}));
+        EXPECT_EQ(Combo(65)->count(), 2);
+        ASSERT_TRUE(QFile::setPermissions(settings, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    }
     // The settings file is gone: the write fails, says so, and the list stays.
     QFile::remove(dir.filePath("qv36.ini"));
     SaveAs("Lost");

@@ -1,7 +1,7 @@
 #pragma once
 // The bad forms of a file (missing, empty, junk, a very long line, very
-// large, unreadable) and a folder that cannot be written, for the bad-file
-// tests.
+// large, unreadable: a folder in its place, or a file its user may not read)
+// and a folder that cannot be written, for the bad-file tests.
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -16,20 +16,34 @@
 
 namespace {
 
-enum class Bad { Missing, Empty, Junk, LongLine, Large, Unreadable };
+enum class Bad { Missing, Empty, Junk, LongLine, Large, Unreadable, NoPermission };
 
 inline const char* BadName(Bad b) {
-    static const char* const names[] = {"Missing",  "Empty", "Junk",
-                                        "LongLine", "Large", "Unreadable"};
+    static const char* const names[] = {"Missing", "Empty",      "Junk",        "LongLine",
+                                        "Large",   "Unreadable", "NoPermission"};
     return names[int(b)];
+}
+
+// The forms that exist but cannot be read.
+inline bool CannotBeRead(Bad b) {
+    return b == Bad::Unreadable || b == Bad::NoPermission;
+}
+
+// A file that its user may not read stops no one as root: a case of such a
+// file runs in a copy of the test program as an unprivileged user. True in
+// the run as root, which then has nothing more to do (the copy's verdict is
+// its own).
+inline bool RunsAsUnprivilegedUserOnly() {
+    EXPECT_TRUE(RunCurrentTestAsUnprivilegedUser());
+    return ::geteuid() == 0 && !RunningAsUnprivilegedCopy();
 }
 
 inline void PrintTo(Bad b, std::ostream* os) {
     *os << BadName(b);
 }
 
-const Bad AllBad[] = {Bad::Missing,  Bad::Empty, Bad::Junk,
-                      Bad::LongLine, Bad::Large, Bad::Unreadable};
+const Bad AllBad[] = {Bad::Missing, Bad::Empty,      Bad::Junk,        Bad::LongLine,
+                      Bad::Large,   Bad::Unreadable, Bad::NoPermission};
 
 inline QByteArray Junk() {
     std::mt19937 rng(16);
@@ -67,6 +81,11 @@ inline void MakeBad(const QString& path, Bad bad, const QByteArray& good) {
     case Bad::Unreadable:
         // A folder in the file's place: no one can read it, not even root.
         ASSERT_TRUE(QDir().mkpath(path));
+        return;
+    case Bad::NoPermission:
+        // The sound content, which its user may neither read nor write.
+        WriteAll(path, good);
+        ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::Permissions()));
         return;
     }
 }

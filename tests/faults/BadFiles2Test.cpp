@@ -120,6 +120,7 @@ class OpenedFiles : public OperationFiles, public ::testing::WithParamInterface<
 
 TEST_P(OpenedFiles, ChosenXmlFile) {
     const Bad bad = GetParam();
+    if (bad == Bad::NoPermission && RunsAsUnprivilegedUserOnly()) return;
     const QString chosen = Path(QStringLiteral("chosen.xml"));
     MakeBad(chosen, bad, Example("template.xml"));
     const bool opens = bad == Bad::LongLine || bad == Bad::Large; // it holds the marker
@@ -127,7 +128,7 @@ TEST_P(OpenedFiles, ChosenXmlFile) {
     if (opens) answers.Then(ChooserCancel());
     Click([&] { m->SpeedButton3Click(); });
 
-    if (bad == Bad::Missing || bad == Bad::Unreadable) {
+    if (bad == Bad::Missing || CannotBeRead(bad)) {
         ExpectOneBoxNaming(chosen);
     } else if (!opens) {
         EXPECT_EQ(MessageScript::Shown(), QStringList{Text(91)});
@@ -174,6 +175,45 @@ TEST_F(OperationFiles, TemporaryFileThatCannotBeWritten) {
             EXPECT_EQ(InodeOf(temporary), inode);
         }
     }
+}
+
+// A temporary.xml that is a link, symbolic (to a file of the user's, or to
+// one it would make) or another name of a file of the user's: the File Open
+// is refused with the file error naming temporary.xml before the chooser
+// comes, and the file the link leads to keeps its bytes (or is not made).
+TEST_F(OperationFiles, TemporaryFileThatIsALink) {
+    const QString chosen = Path(QStringLiteral("chosen.xml"));
+    WriteAll(chosen, Example("template.xml"));
+    const QString temporary = Path(QStringLiteral("temporary.xml"));
+    const QString target = Path(QStringLiteral("mine.xml"));
+    const QByteArray mine = "a file of the user's\r\n";
+    enum { Symbolic, Dangling, Hard };
+    for (const int form : {Symbolic, Dangling, Hard}) {
+        SCOPED_TRACE(form);
+        QFile::remove(temporary);
+        QFile::remove(target);
+        if (form != Dangling) WriteAll(target, mine);
+        if (form == Hard)
+            ASSERT_EQ(::link(QFile::encodeName(target).constData(),
+                             QFile::encodeName(temporary).constData()),
+                      0);
+        else
+            ASSERT_TRUE(QFile::link(target, temporary));
+        MessageScript::Clear();
+        answers.Then(ChooseFile(chosen));
+        ::Click(static_cast<QWidget*>(m->SpeedButton3));
+        EXPECT_EQ(MessageScript::Shown(),
+                  QStringList{QStringLiteral("File access denied: \"%1\"").arg(temporary)});
+        EXPECT_TRUE(ProgramIdle());
+        ExpectConfigurationKept();
+        EXPECT_EQ(answers.Left(), 0u);
+        if (form == Dangling) {
+            EXPECT_FALSE(QFileInfo::exists(target));
+        } else {
+            EXPECT_EQ(ReadAll(target), mine);
+        }
+    }
+    QFile::remove(temporary);
 }
 
 // A coin selector XML file of every item of the template, each holding the
@@ -361,20 +401,23 @@ QByteArray CatalogCaseFile(bool channelsAndStatisticsOnly) {
 }
 
 // A catalog of the program's folder with one value that cannot be taken, or
-// in the form of a named pipe or a folder, met only while the opened
+// in the form of a named pipe, a folder or a file its user may not read, met
+// only while the opened
 // configuration is applied: by the display (ImageToScreen), by the
 // line-function matching that the preset recognition runs (IdentifyPreset),
 // by the country lists (RefreshCountryCodes) or by the statistics page
 // (ShowStatistics).
+enum class TCatalogForm { Pipe, Folder, NoPermission };
+
 struct TUnusableCatalog {
     const char* name;
     const char* file;    // "qv36.ini" or "io.ini"
-    const char* section; // nullptr: the file is a named pipe, or a folder
+    const char* section; // nullptr: the file is in the form below
     const char* key;
     const char* value;
     const char* error; // the box; empty: the file error naming the catalog
     bool channelsAndStatisticsOnly;
-    bool folder = false; // a folder in the file's place instead of a pipe
+    TCatalogForm form = TCatalogForm::Pipe;
 };
 
 void PrintTo(const TUnusableCatalog& c, std::ostream* os) {
@@ -396,22 +439,27 @@ protected:
 // state are as they were before the click on File Open.
 TEST_P(OpenedCatalogs, FileIsRefusedWhole) {
     const TUnusableCatalog& c = GetParam();
+    const bool pipe = !c.section && c.form == TCatalogForm::Pipe;
+    if (!c.section && c.form == TCatalogForm::NoPermission && RunsAsUnprivilegedUserOnly())
+        return;
     const QString chosen = Path(QStringLiteral("catalogs.xml"));
     WriteAll(chosen, CatalogCaseFile(c.channelsAndStatisticsOnly));
     const QString catalog = Path(QString::fromLatin1(c.file));
     if (c.section) {
         TIniFile(catalog).WriteString(QString::fromLatin1(c.section), QString::fromLatin1(c.key),
                                       QString::fromLatin1(c.value));
-    } else if (c.folder) {
+    } else if (c.form == TCatalogForm::Folder) {
         ASSERT_TRUE(QFile::remove(catalog));
         ASSERT_TRUE(QDir().mkpath(catalog));
+    } else if (c.form == TCatalogForm::NoPermission) {
+        ASSERT_TRUE(QFile::setPermissions(catalog, QFileDevice::Permissions()));
     } else {
         ASSERT_TRUE(MakePipe(catalog));
     }
     // Should the program open the pipe after all, it reads it as empty
     // instead of waiting for a writer for good.
     std::optional<TFifoWriter> writer;
-    if (!c.section && !c.folder) writer.emplace(catalog);
+    if (pipe) writer.emplace(catalog);
     const QStringList before = WindowSnapshot();
 
     answers.Then(ChooseFile(chosen));
@@ -444,9 +492,18 @@ const TUnusableCatalog UnusableCatalogs[] = {
     // Without configuration items the statistics page is.
     {"SettingsNotAFileForStatistics", "qv36.ini", nullptr, nullptr, nullptr, "", true},
     // A folder in a catalog's place holds no catalog: it is no empty one.
-    {"LineFunctionsAreAFolder", "io.ini", nullptr, nullptr, nullptr, "", false, true},
-    {"SettingsAreAFolder", "qv36.ini", nullptr, nullptr, nullptr, "", false, true},
-    {"SettingsAreAFolderForStatistics", "qv36.ini", nullptr, nullptr, nullptr, "", true, true},
+    {"LineFunctionsAreAFolder", "io.ini", nullptr, nullptr, nullptr, "", false,
+     TCatalogForm::Folder},
+    {"SettingsAreAFolder", "qv36.ini", nullptr, nullptr, nullptr, "", false, TCatalogForm::Folder},
+    {"SettingsAreAFolderForStatistics", "qv36.ini", nullptr, nullptr, nullptr, "", true,
+     TCatalogForm::Folder},
+    // Nor is a catalog that its user may not read.
+    {"LineFunctionsCannotBeRead", "io.ini", nullptr, nullptr, nullptr, "", false,
+     TCatalogForm::NoPermission},
+    {"SettingsCannotBeRead", "qv36.ini", nullptr, nullptr, nullptr, "", false,
+     TCatalogForm::NoPermission},
+    {"SettingsCannotBeReadForStatistics", "qv36.ini", nullptr, nullptr, nullptr, "", true,
+     TCatalogForm::NoPermission},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, OpenedCatalogs, ::testing::ValuesIn(UnusableCatalogs),
@@ -739,19 +796,20 @@ protected:
 
 TEST_P(FirmwareFiles, ChosenFirmwareFile) {
     const Bad bad = GetParam();
+    if (bad == Bad::NoPermission && RunsAsUnprivilegedUserOnly()) return;
     const QString path = Path(QStringLiteral("fw.u19"));
     // A sound file for this boot loader: the header record and an end record.
     const QByteArray good = "S00C000051563336424C313030C4\r\nS9030000FC\r\n";
     MakeBad(path, bad, good);
     const QByteArray before =
-        bad == Bad::Unreadable || bad == Bad::Missing ? QByteArray() : ReadAll(path);
+        CannotBeRead(bad) || bad == Bad::Missing ? QByteArray() : ReadAll(path);
     DwnlFrm->FormActivate();
     DwnlFrm->Label1->setText(path);
     DwnlFrm->FileChosen = true;
     sim.ClearRecords();
     Click([] { DwnlFrm->Button3Click(); });
 
-    if (bad == Bad::Missing || bad == Bad::Unreadable) {
+    if (bad == Bad::Missing || CannotBeRead(bad)) {
         ExpectOneBoxNaming(path);
     } else {
         // No line 1 for this boot loader, or a line that is no record: the
@@ -792,6 +850,43 @@ TEST_F(OperationFiles, WorkbookThatCannotBeWritten) {
     });
 }
 
+// ---------------------------------------------------------------- statistics
+
+// What the Statistics page shows: each slot's option and counter.
+QStringList StatisticsSlots() {
+    QStringList shown;
+    for (int i = 1; i <= 20; ++i)
+        shown << QStringLiteral("%1 %2")
+                     .arg(MainFrm->ComboBox[size_t(69 + i)]->currentIndex())
+                     .arg(MainFrm->umNumberEdit[size_t(208 + i)]->Value());
+    return shown;
+}
+
+// Read, then Write, with a settings file that its user may not read: its
+// statistic options are unknown, not absent. Each click is refused with the
+// file error naming the file; the page shows what it showed, and no option
+// is written and no counter erased in the selector.
+TEST_F(OperationFiles, StatisticsWithASettingsFileThatCannotBeRead) {
+    if (RunsAsUnprivilegedUserOnly()) return;
+    const QString settings = Path(QStringLiteral("qv36.ini"));
+    m->TabbedNotebook1->setCurrentWidget(m->NotebookPage[3]);
+    const QStringList shown = StatisticsSlots();
+    const QByteArray memory = sim.Memory();
+    ASSERT_TRUE(QFile::setPermissions(settings, QFileDevice::Permissions()));
+    for (QPushButton* button : {m->Button5, m->Button6}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        MessageScript::Clear();
+        EXPECT_TRUE(ProgramIdle()) << "the operation before did not end";
+        ::Click(button);
+        EXPECT_EQ(MessageScript::Shown(),
+                  QStringList{QStringLiteral("File access denied: \"%1\"").arg(settings)});
+        EXPECT_TRUE(ProgramIdle());
+        EXPECT_EQ(StatisticsSlots(), shown);
+    }
+    EXPECT_EQ(FirstDifferentByte(memory, sim.Memory()), "");
+    EXPECT_EQ(sim.StoreCount(), 0);
+}
+
 // ------------------------------------------------------------------ log.txt
 
 TEST_F(OperationFiles, LogFileThatIsReadOnly) {
@@ -815,14 +910,16 @@ class ProductionFiles : public checks::WindowTest, public ::testing::WithParamIn
 
 // The factory test's limits: a file without the selector's section reports
 // the type as not supported, as a missing file does; a folder in the file's
-// place is no file of limits: the window's start is refused with the file
-// error naming it, and no type is known. Nothing is written.
+// place, or a file that cannot be read, is no file of limits: the window's
+// start is refused with the file error naming it, and no type is known.
+// Nothing is written.
 TEST_P(ProductionFiles, LimitsFile) {
     const Bad bad = GetParam();
+    if (bad == Bad::NoPermission && RunsAsUnprivilegedUserOnly()) return;
     const QString path = FtFrm->ProductionPath();
     MakeBad(path, bad, Example("Production.ini"));
     const QByteArray before =
-        bad == Bad::Missing || bad == Bad::Unreadable ? QByteArray() : ReadAll(path);
+        bad == Bad::Missing || CannotBeRead(bad) ? QByteArray() : ReadAll(path);
     const bool sound = bad == Bad::LongLine || bad == Bad::Large;
     Click([] { FtFrm->FormActivate(); });
     FtFrm->Timer84->stop();
@@ -831,7 +928,7 @@ TEST_P(ProductionFiles, LimitsFile) {
     EXPECT_EQ(loaded, sound);
     if (sound) {
         EXPECT_EQ(MessageScript::Shown(), QStringList{});
-    } else if (bad == Bad::Unreadable) {
+    } else if (CannotBeRead(bad)) {
         EXPECT_EQ(MessageScript::Shown(),
                   QStringList({QStringLiteral("File access denied: \"%1\"").arg(path),
                                QStringLiteral("QV36") + LoadText(15)}));

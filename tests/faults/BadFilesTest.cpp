@@ -1,5 +1,6 @@
 // Bad files: every file the program reads or writes, missing, empty, binary
-// junk, with a very long line, very large, unreadable, or in a folder that
+// junk, with a very long line, very large, unreadable (a folder in its place,
+// or a file its user may not read), or in a folder that
 // cannot be written. Nothing crashes or hangs, an error names its file, and
 // no existing file is left changed or half-written.
 #include <QCheckBox>
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <random>
@@ -23,6 +25,7 @@
 #include "platform/SpinEdit.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/UserInput.h"
 
 namespace {
 
@@ -52,9 +55,10 @@ protected:
     }
 
     // The boxes of a start-up with the data file in the bad form: none, or
-    // for a folder in its place the file error naming it.
-    QStringList FolderRefusal(Bad bad, const char* name) const {
-        if (bad != Bad::Unreadable) return {};
+    // for a folder in its place or a file that cannot be read the file error
+    // naming it.
+    QStringList Refusal(Bad bad, const char* name) const {
+        if (!CannotBeRead(bad)) return {};
         return {QStringLiteral("File access denied: \"%1\"").arg(Path(name))};
     }
 
@@ -67,17 +71,19 @@ std::string BadCaseName(const ::testing::TestParamInfo<Bad>& info) {
 
 TEST_P(StartupFiles, SettingsFile) {
     const Bad bad = GetParam();
+    if (bad == Bad::NoPermission && RunsAsUnprivilegedUserOnly()) return;
     MakeBad(Path("qv36.ini"), bad, Example("qv36.ini"));
     const QByteArray before = ReadAll(Path("qv36.ini"));
-    // A missing settings file gives the defaults; a folder in its place is
-    // no settings file: the start-up ends at the first read with the file
-    // error naming it, before the catalog lists and the stop time are set.
-    EXPECT_EQ(Start(), FolderRefusal(bad, "qv36.ini"));
+    // A missing settings file gives the defaults; a folder in its place, or
+    // a file that cannot be read, is no settings file to go by: the start-up
+    // ends at the first read with the file error naming it, before the
+    // catalog lists and the stop time are set.
+    EXPECT_EQ(Start(), Refusal(bad, "qv36.ini"));
     const bool sound = bad == Bad::LongLine || bad == Bad::Large;
     const TSettingsFile example(QStringLiteral(QV_SOURCE_DIR "/data/qv36.ini"));
     EXPECT_EQ(m->ComboBox[65]->count(), sound ? example.PresetNames().size() : 0);
     EXPECT_EQ(m->ComboBox[67]->count(), sound ? example.DisplayTypes().size() : 0);
-    if (bad != Bad::Unreadable) {
+    if (!CannotBeRead(bad)) {
         EXPECT_EQ(m->SpinEdit[8]->MinValue(), 5);
     }
     // Reading writes nothing.
@@ -87,9 +93,10 @@ TEST_P(StartupFiles, SettingsFile) {
 
 TEST_P(StartupFiles, LineFunctionCatalog) {
     const Bad bad = GetParam();
+    if (bad == Bad::NoPermission && RunsAsUnprivilegedUserOnly()) return;
     MakeBad(Path("io.ini"), bad, Example("io.ini"));
     const QByteArray before = ReadAll(Path("io.ini"));
-    EXPECT_EQ(Start(), FolderRefusal(bad, "io.ini"));
+    EXPECT_EQ(Start(), Refusal(bad, "io.ini"));
     const bool sound = bad == Bad::LongLine || bad == Bad::Large;
     const TIniFile example(QStringLiteral(QV_SOURCE_DIR "/data/io.ini"));
     EXPECT_EQ(m->ComboBox[100]->count(),
@@ -101,12 +108,13 @@ TEST_P(StartupFiles, LineFunctionCatalog) {
 
 TEST_P(StartupFiles, Template) {
     const Bad bad = GetParam();
+    if (bad == Bad::NoPermission && RunsAsUnprivilegedUserOnly()) return;
     MakeBad(Path("template.xml"), bad, Example("template.xml"));
     const QByteArray before = ReadAll(Path("template.xml"));
     const QStringList boxes = Start();
     // Junk and an empty file load as a document without sections, silently
     // (the start-up checks no marker in the template).
-    if (bad == Bad::Missing || bad == Bad::Unreadable) {
+    if (bad == Bad::Missing || CannotBeRead(bad)) {
         // One box, and it names the file.
         ASSERT_EQ(boxes.size(), 1);
         EXPECT_TRUE(boxes[0].contains(Path("template.xml"))) << boxes[0].toStdString();
@@ -165,6 +173,23 @@ TEST_F(WrittenFiles, SettingsFileThatIsAFolder) {
     EXPECT_TRUE(QFileInfo(SettingsPath).isDir());
 }
 
+// The Search with a settings file that its user may not read: the device
+// types it accepts are unknown, which is no selector's fault. The click ends
+// with the file error naming the file, and the file is not written.
+TEST_F(WrittenFiles, SettingsFileThatCannotBeRead) {
+    if (RunsAsUnprivilegedUserOnly()) return;
+    const quint64 inode = InodeOf(SettingsPath);
+    const qint64 size = QFileInfo(SettingsPath).size();
+    ASSERT_TRUE(QFile::setPermissions(SettingsPath, QFileDevice::Permissions()));
+    MessageScript::Clear();
+    ::Click(static_cast<QWidget*>(m->SpeedButton11));
+    EXPECT_TRUE(ProgramIdle());
+    EXPECT_EQ(MessageScript::Shown(),
+              QStringList{QStringLiteral("File access denied: \"%1\"").arg(SettingsPath)});
+    EXPECT_EQ(InodeOf(SettingsPath), inode);
+    EXPECT_EQ(QFileInfo(SettingsPath).size(), size);
+}
+
 // A settings file whose last line was cut after its CR: a write elsewhere in
 // the file leaves that line's value as it was.
 TEST_F(WrittenFiles, SettingsFileCutAfterACarriageReturn) {
@@ -220,11 +245,12 @@ protected:
 TEST_P(DumpFiles, DumpFile) {
     const Bad bad = GetParam();
     if (bad == Bad::Missing) GTEST_SKIP() << "the file dialog offers existing files only";
+    if (bad == Bad::NoPermission && RunsAsUnprivilegedUserOnly()) return;
     const QString dump = dir.filePath(QStringLiteral("bad.csd"));
     MakeBad(dump, bad, Example("example.csd"));
     const QString xml = dir.filePath(QStringLiteral("bad.xml"));
     WriteAll(xml, "an older conversion\r\n");
-    if (bad == Bad::Unreadable) {
+    if (CannotBeRead(bad)) {
         // A dump that cannot be read is an error naming it; nothing is written.
         try {
             ConvertDumpFile(dir.path(), dump);

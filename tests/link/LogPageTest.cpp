@@ -19,6 +19,7 @@
 
 #include "LinkFixture.h"
 #include "support/Fifo.h"
+#include "platform/FileWriter.core.h"
 #include "support/UserInput.h"
 #include "widgets/ResourceLocalizer.core.h"
 
@@ -216,10 +217,19 @@ bool MakeLinkToDevice(const QDir& dir) {
     return QFile::link("/dev/null", dir.filePath("log.txt"));
 }
 
-bool MakeLinkToFile(const QDir& dir) {
+bool MakeOtherFile(const QDir& dir) {
     QFile f(dir.filePath("other.txt"));
-    return f.open(QIODevice::WriteOnly) && f.write(LinkedBytes) == LinkedBytes.size() &&
-           f.flush() && QFile::link(dir.filePath("other.txt"), dir.filePath("log.txt"));
+    return f.open(QIODevice::WriteOnly) && f.write(LinkedBytes) == LinkedBytes.size() && f.flush();
+}
+
+bool MakeLinkToFile(const QDir& dir) {
+    return MakeOtherFile(dir) && QFile::link(dir.filePath("other.txt"), dir.filePath("log.txt"));
+}
+
+// log.txt as a second name of a file of the user's.
+bool MakeHardLinkToFile(const QDir& dir) {
+    return MakeOtherFile(dir) && ::link(QFile::encodeName(dir.filePath("other.txt")).constData(),
+                                        QFile::encodeName(dir.filePath("log.txt")).constData()) == 0;
 }
 
 // Opening would create the file the link leads to.
@@ -235,8 +245,8 @@ class IrregularLogTest : public LogTest, public ::testing::WithParamInterface<Ir
 
 } // namespace
 
-// A log.txt that is no regular file, or a symbolic link to anything, is
-// refused before it is opened, as the data files are: ticking "Log to file"
+// A log.txt that is no regular file, or a link to anything (symbolic, or a
+// second name of a file), is refused before it is opened, as the data files are: ticking "Log to file"
 // with a click returns at once (a FIFO that nobody reads would block the
 // open for good), the file error names log.txt, the box is unticked, later
 // lines go to the list alone, and what a link leads to keeps its bytes (or
@@ -265,7 +275,8 @@ TEST_P(IrregularLogTest, ANonRegularLogFileIsRefused) {
               QStringLiteral("File access denied: \"%1\"").arg(log).toStdString());
     EXPECT_EQ(LogLines(), QStringList({"-> 020001FEFF"}));
     // log.txt is what it was, and so is what it leads to.
-    EXPECT_TRUE(QFileInfo(log).isSymLink() || !QFileInfo(log).isFile());
+    EXPECT_TRUE(QFileInfo(log).isSymLink() || !QFileInfo(log).isFile() ||
+                SameFile(log, d.filePath("other.txt")));
     if (targetThere) {
         QFile f(target);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -282,6 +293,7 @@ INSTANTIATE_TEST_SUITE_P(
                       IrregularCase{"LinkToFolder", MakeLinkToFolder},
                       IrregularCase{"LinkToDevice", MakeLinkToDevice},
                       IrregularCase{"LinkToFile", MakeLinkToFile, "other.txt"},
+                      IrregularCase{"HardLinkToFile", MakeHardLinkToFile, "other.txt"},
                       IrregularCase{"DanglingLink", MakeDanglingLink, "missing.txt"},
                       IrregularCase{"LinkIntoMissingFolder", MakeLinkIntoMissingFolder,
                                     "nowhere/log.txt"}),

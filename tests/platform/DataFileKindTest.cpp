@@ -1,10 +1,11 @@
-// A data file that is no regular file (a FIFO, a device) is refused with the
-// file error naming it, before it is opened: neither the start-up nor a read
-// waits for it.
+// A data file that is no regular file (a FIFO, a device), or a symbolic link
+// to one or to a folder, is refused with the file error naming it, before it
+// is opened: neither the start-up nor a read waits for it.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <atomic>
 #include <fcntl.h>
 #include <optional>
@@ -25,21 +26,46 @@
 
 namespace {
 
-enum class TKind { Fifo, Device };
+enum class TKind { Fifo, Device, LinkToFifo, LinkToDevice, LinkToFolder };
 
-// Puts a FIFO or a device in place of the file; false when this system
-// lets the test make no device. The device is a node of its own in the
-// test's folder (what /dev/null is), never a link to a device of the
-// system: a writer that followed the link would replace that device.
+const TKind AllKinds[] = {TKind::Fifo, TKind::Device, TKind::LinkToFifo, TKind::LinkToDevice,
+                          TKind::LinkToFolder};
+
+bool IsFifo(TKind kind) {
+    return kind == TKind::Fifo || kind == TKind::LinkToFifo;
+}
+
+bool IsDevice(TKind kind) {
+    return kind == TKind::Device || kind == TKind::LinkToDevice;
+}
+
+// Puts a FIFO or a device in place of the file, or a symbolic link to one
+// (or to a folder) made beside it; false when this system lets the test
+// make no device. The device is a node of its own in the test's folder
+// (what /dev/null is), never a link to a device of the system: a writer
+// that followed the link would replace that device.
 bool MakeIrregular(const QString& file, TKind kind) {
     QFile::remove(file);
-    const QByteArray path = QFile::encodeName(file);
-    if (kind == TKind::Fifo) return ::mkfifo(path.constData(), 0600) == 0;
-    return ::mknod(path.constData(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+    const bool linked =
+        kind == TKind::LinkToFifo || kind == TKind::LinkToDevice || kind == TKind::LinkToFolder;
+    const QString node = linked ? file + QStringLiteral(".target") : file;
+    QFile::remove(node);
+    QDir(node).removeRecursively();
+    const QByteArray path = QFile::encodeName(node);
+    bool made = false;
+    if (kind == TKind::LinkToFolder)
+        made = QDir().mkdir(node);
+    else if (IsFifo(kind))
+        made = ::mkfifo(path.constData(), 0600) == 0;
+    else
+        made = ::mknod(path.constData(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+    return made && (!linked || QFile::link(node, file));
 }
 
 const char* KindName(TKind kind) {
-    return kind == TKind::Fifo ? "FIFO" : "device";
+    static const char* const names[] = {"FIFO", "device", "link to a FIFO", "link to a device",
+                                        "link to a folder"};
+    return names[int(kind)];
 }
 
 class DataFileKind : public ::testing::Test, protected TProgramFolder {
@@ -52,19 +78,24 @@ protected:
 
 TEST_F(DataFileKind, StartupRefusesADataFileThatIsNoRegularFile) {
     for (const char* name : {"qv36.ini", "io.ini", "template.xml"}) {
-        for (const TKind kind : {TKind::Fifo, TKind::Device}) {
+        for (const TKind kind : AllKinds) {
             SCOPED_TRACE(std::string(name) + " " + KindName(kind));
             DestroyAllWindows();
-            for (const QString& f : QDir(dir.path()).entryList(QDir::Files | QDir::System))
-                QFile::remove(dir.filePath(f));
+            for (const QFileInfo& f : QDir(dir.path()).entryInfoList(
+                     QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
+                if (f.isDir() && !f.isSymLink())
+                    QDir(f.filePath()).removeRecursively();
+                else
+                    QFile::remove(f.filePath());
+            }
             ASSERT_NO_FATAL_FAILURE(CopyExampleData());
             const QString file = dir.filePath(QString::fromLatin1(name));
             if (!MakeIrregular(file, kind)) {
-                ASSERT_NE(kind, TKind::Fifo);
+                ASSERT_TRUE(IsDevice(kind));
                 continue; // no device can be made here
             }
             std::optional<TFifoWriter> writer;
-            if (kind == TKind::Fifo) writer.emplace(file);
+            if (IsFifo(kind)) writer.emplace(file);
             MessageScript::Clear();
             CreateAllWindows();
             MainFrm->FormActivate();
@@ -78,17 +109,18 @@ TEST_F(DataFileKind, StartupRefusesADataFileThatIsNoRegularFile) {
     }
 }
 
-// The readers of the data files, one by one, with Production.ini among them.
+// The readers of the data files, one by one, with Production.ini among them,
+// and the reader of the file chosen in File Open.
 TEST_F(DataFileKind, ReadersRefuseAFileThatIsNoRegularFile) {
-    for (const TKind kind : {TKind::Fifo, TKind::Device}) {
+    for (const TKind kind : AllKinds) {
         SCOPED_TRACE(KindName(kind));
         const QString file = dir.filePath(QStringLiteral("Production.ini"));
         if (!MakeIrregular(file, kind)) {
-            ASSERT_NE(kind, TKind::Fifo);
+            ASSERT_TRUE(IsDevice(kind));
             continue; // no device can be made here
         }
         std::optional<TFifoWriter> writer;
-        if (kind == TKind::Fifo) writer.emplace(file);
+        if (IsFifo(kind)) writer.emplace(file);
         const QString error = QStringLiteral("File access denied: \"%1\"").arg(file);
         try {
             TIniFile(file).ReadSections();
@@ -106,6 +138,12 @@ TEST_F(DataFileKind, ReadersRefuseAFileThatIsNoRegularFile) {
         try {
             ReadWholeFile(file);
             ADD_FAILURE() << "read whole";
+        } catch (const EFileError& e) {
+            EXPECT_EQ(e.Text(), error);
+        }
+        try {
+            ReadFileLines(file, [](QByteArrayView) {});
+            ADD_FAILURE() << "read line by line";
         } catch (const EFileError& e) {
             EXPECT_EQ(e.Text(), error);
         }

@@ -3,12 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <sys/stat.h>
 
 #include "platform/Errors.core.h"
 #include "platform/IniFile.core.h"
 #include "support/Fifo.h"
 #include "support/FileSizeLimit.h"
+#include "support/ReadOnly.h"
 
 namespace {
 
@@ -380,6 +382,40 @@ TEST_F(IniFileTest, HeldReadingStandsUntilTheHoldEnds) {
     }
     write("[S]\r\nk=6\r\n");
     EXPECT_EQ(ini.ReadString("S", "k", ""), "6"); // not held by the refused hold
+}
+
+// A file that is there but cannot be read (its user may not read it; as root
+// every file reads, so the case runs as a user) holds settings nobody knows:
+// every lookup and every write raises the file error naming it, and the file
+// keeps its bytes. A missing file still reads as empty.
+TEST_F(IniFileTest, FileThatCannotBeReadIsRefused) {
+    EXPECT_TRUE(RunCurrentTestAsUnprivilegedUser());
+    if (::geteuid() == 0) return;
+    write(Sample);
+    ASSERT_TRUE(QFile::setPermissions(path(), QFileDevice::WriteOwner));
+    const QString error = QStringLiteral("File access denied: \"%1\"").arg(path());
+    TIniFile ini(path());
+    const std::function<void()> uses[] = {
+        [&] { ini.ReadString("SETTINGS", "ComPort", "COM3"); },
+        [&] { ini.ReadSections(); },
+        [&] { ini.ValueExists("SETTINGS", "ComPort"); },
+        [&] { const TIniReadScope scope; ini.ReadSection("SETTINGS"); },
+        [&] { const TIniHeldReadings held({path()}); },
+        [&] { ini.WriteString("SETTINGS", "ComPort", "COM9"); },
+        [&] { ini.EraseSection("SETTINGS"); },
+        [&] { ini.DeleteKey("SETTINGS", "Empty"); },
+    };
+    for (size_t i = 0; i < std::size(uses); ++i) {
+        try {
+            uses[i]();
+            ADD_FAILURE() << "use " << i << " was not refused";
+        } catch (const EFileError& e) {
+            EXPECT_EQ(e.Text(), error) << i;
+        }
+    }
+    ASSERT_TRUE(QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_EQ(read(), Sample);
+    EXPECT_TRUE(TIniFile(dir.filePath("missing.ini")).ReadSections().isEmpty());
 }
 
 // A write that fails half-way (a full disk) leaves the file as it was.
