@@ -266,10 +266,11 @@ TEST_F(EditPage, SaveCancelledOrFailedChangesNothing) {
         });
         Click(m->Button18);
         EXPECT_EQ(MessageScript::Shown(),
-                  QStringList({LoadText(144),
-                               QStringLiteral("File access denied: \"%1\"").arg(settings)}));
+                  QStringList(
+                      {LoadText(144), QStringLiteral("File access denied: \"%1\"").arg(settings)}));
         EXPECT_EQ(Combo(65)->count(), 2);
-        ASSERT_TRUE(QFile::setPermissions(settings, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        ASSERT_TRUE(
+            QFile::setPermissions(settings, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     }
     // The settings file is gone: the write fails, says so, and the list stays.
     QFile::remove(dir.filePath("qv36.ini"));

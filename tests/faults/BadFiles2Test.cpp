@@ -440,8 +440,7 @@ protected:
 TEST_P(OpenedCatalogs, FileIsRefusedWhole) {
     const TUnusableCatalog& c = GetParam();
     const bool pipe = !c.section && c.form == TCatalogForm::Pipe;
-    if (!c.section && c.form == TCatalogForm::NoPermission && RunsAsUnprivilegedUserOnly())
-        return;
+    if (!c.section && c.form == TCatalogForm::NoPermission && RunsAsUnprivilegedUserOnly()) return;
     const QString chosen = Path(QStringLiteral("catalogs.xml"));
     WriteAll(chosen, CatalogCaseFile(c.channelsAndStatisticsOnly));
     const QString catalog = Path(QString::fromLatin1(c.file));

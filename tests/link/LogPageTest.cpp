@@ -18,8 +18,8 @@
 #include <unistd.h>
 
 #include "LinkFixture.h"
-#include "support/Fifo.h"
 #include "platform/FileWriter.core.h"
+#include "support/Fifo.h"
 #include "support/UserInput.h"
 #include "widgets/ResourceLocalizer.core.h"
 
@@ -228,8 +228,9 @@ bool MakeLinkToFile(const QDir& dir) {
 
 // log.txt as a second name of a file of the user's.
 bool MakeHardLinkToFile(const QDir& dir) {
-    return MakeOtherFile(dir) && ::link(QFile::encodeName(dir.filePath("other.txt")).constData(),
-                                        QFile::encodeName(dir.filePath("log.txt")).constData()) == 0;
+    return MakeOtherFile(dir) &&
+           ::link(QFile::encodeName(dir.filePath("other.txt")).constData(),
+                  QFile::encodeName(dir.filePath("log.txt")).constData()) == 0;
 }
 
 // Opening would create the file the link leads to.
@@ -246,11 +247,11 @@ class IrregularLogTest : public LogTest, public ::testing::WithParamInterface<Ir
 } // namespace
 
 // A log.txt that is no regular file, or a link to anything (symbolic, or a
-// second name of a file), is refused before it is opened, as the data files are: ticking "Log to file"
-// with a click returns at once (a FIFO that nobody reads would block the
-// open for good), the file error names log.txt, the box is unticked, later
-// lines go to the list alone, and what a link leads to keeps its bytes (or
-// is not made).
+// second name of a file), is refused before it is opened, as the data files
+// are: ticking "Log to file" with a click returns at once (a FIFO that nobody
+// reads would block the open for good), the file error names log.txt, the
+// box is unticked, later lines go to the list alone, and what a link leads
+// to keeps its bytes (or is not made).
 TEST_P(IrregularLogTest, ANonRegularLogFileIsRefused) {
     const QDir d(dir.path());
     const QString log = d.filePath("log.txt");

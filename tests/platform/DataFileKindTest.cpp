@@ -81,8 +81,9 @@ TEST_F(DataFileKind, StartupRefusesADataFileThatIsNoRegularFile) {
         for (const TKind kind : AllKinds) {
             SCOPED_TRACE(std::string(name) + " " + KindName(kind));
             DestroyAllWindows();
-            for (const QFileInfo& f : QDir(dir.path()).entryInfoList(
-                     QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
+            for (const QFileInfo& f : QDir(dir.path())
+                                          .entryInfoList(QDir::AllEntries | QDir::System |
+                                                         QDir::Hidden | QDir::NoDotAndDotDot)) {
                 if (f.isDir() && !f.isSymLink())
                     QDir(f.filePath()).removeRecursively();
                 else

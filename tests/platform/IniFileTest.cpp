@@ -399,7 +399,10 @@ TEST_F(IniFileTest, FileThatCannotBeReadIsRefused) {
         [&] { ini.ReadString("SETTINGS", "ComPort", "COM3"); },
         [&] { ini.ReadSections(); },
         [&] { ini.ValueExists("SETTINGS", "ComPort"); },
-        [&] { const TIniReadScope scope; ini.ReadSection("SETTINGS"); },
+        [&] {
+            const TIniReadScope scope;
+            ini.ReadSection("SETTINGS");
+        },
         [&] { const TIniHeldReadings held({path()}); },
         [&] { ini.WriteString("SETTINGS", "ComPort", "COM9"); },
         [&] { ini.EraseSection("SETTINGS"); },
