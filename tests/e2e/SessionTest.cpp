@@ -7,6 +7,8 @@ namespace {
 
 using Session = ProgramTest;
 
+const QString kCloseText = QStringLiteral("Close application?");
+
 TEST_F(Session, StartsFindsTheSelectorAndExits) {
     // The Search at start-up finds the selector and says so.
     ASSERT_NO_FATAL_FAILURE(StartFound());
@@ -14,12 +16,12 @@ TEST_F(Session, StartsFindsTheSelectorAndExits) {
 
     // Exit asks first; No keeps the program running.
     ASSERT_FALSE(ClickForWindow(main, ExitButton(), kBoxTitle).isEmpty()) << "Exit asked nothing";
-    ASSERT_NO_FATAL_FAILURE(Answer(QStringLiteral("Escape")));
+    ASSERT_NO_FATAL_FAILURE(Answer(kCloseText, QStringLiteral("Escape")));
     // Nothing to wait for: a program that ended would have done so by now.
     QThread::msleep(500);
     EXPECT_EQ(program.state(), QProcess::Running);
     ASSERT_FALSE(ClickForWindow(main, ExitButton(), kBoxTitle).isEmpty()) << "Exit asked nothing";
-    ASSERT_NO_FATAL_FAILURE(Answer(QStringLiteral("Return")));
+    ASSERT_NO_FATAL_FAILURE(Answer(kCloseText, QStringLiteral("Return")));
     ASSERT_TRUE(program.waitForFinished(kGenerousWaitMs)) << "Yes to Exit did not end the program";
     EXPECT_EQ(program.exitCode(), 0);
 }
