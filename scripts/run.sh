@@ -15,13 +15,14 @@ cp -n data/* "$work/" 2>/dev/null || true
 
 simlog=$(mktemp)
 displaylog=$(mktemp)
+qv36=""
 sim=""
 xvfb=""
-# Ends the simulated selector and the virtual display this script started,
-# and waits until they are gone.
+# Ends the program, the simulated selector and the virtual display this
+# script started, and waits until they are gone.
 cleanup() {
-  for p in $sim $xvfb; do kill "$p" 2>/dev/null || true; done
-  for p in $sim $xvfb; do wait "$p" 2>/dev/null || true; done
+  for p in $qv36 $sim $xvfb; do kill "$p" 2>/dev/null || true; done
+  for p in $qv36 $sim $xvfb; do wait "$p" 2>/dev/null || true; done
   rm -f "$simlog" "$displaylog"
 }
 trap cleanup EXIT
@@ -65,4 +66,15 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display: QV36 runs on the virtual display $DISPLAY"
 fi
 cd "$work"
-"$top/build-run/QV36"
+# The program runs in the background while the script waits for it: bash
+# runs a trap only between commands, so a signal that came while the program
+# ran in the foreground would be handled only once the program had ended.
+# A signal now ends the wait at once, and the trap ends the program, the
+# simulated selector and the virtual display. The script ends with the
+# program's exit status.
+"$top/build-run/QV36" &
+qv36=$!
+status=0
+wait "$qv36" || status=$?
+qv36=""
+exit "$status"

@@ -27,11 +27,7 @@ protected:
     // converter without that right, as a technician would run it, when
     // setpriv is there to drop it.
     void StartConverter(const QString& folder) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), display.Name());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        program.setProcessEnvironment(env);
+        program.setProcessEnvironment(ProgramEnvironment());
         program.setWorkingDirectory(folder);
         program.setProcessChannelMode(QProcess::ForwardedChannels);
         const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
@@ -100,12 +96,12 @@ TEST_F(DumpconvSession, ConvertsAChosenDumpAndKeepsItWhenTheNextCannotBeRead) {
         ASSERT_TRUE(QFile::setPermissions(dump, QFileDevice::WriteOwner));
         ChooseFile(main, kOpenFiles, dump, QStringLiteral("dumpconv-file-dialog-2"));
         ASSERT_FALSE(HasFatalFailure());
-        const QString box = user->WaitWindow(kConverterBox);
-        ASSERT_FALSE(box.isEmpty()) << "no error was shown; windows: " << Titles();
+        ASSERT_FALSE(user->WaitWindow(kConverterBox).isEmpty())
+            << "no error was shown; windows: " << Titles();
         Step(QStringLiteral("dumpconv-unreadable"));
         EXPECT_FALSE(StatusShown(QStringLiteral("dumpconv-unreadable-window")));
-        user->Key(box, {QStringLiteral("Return")});
-        ASSERT_TRUE(user->WaitGone(kConverterBox));
+        ASSERT_NO_FATAL_FAILURE(Answer(QStringLiteral("File access denied: \"%1\"").arg(dump),
+                                       QStringLiteral("Return"), kGenerousWaitMs, kConverterBox));
         EXPECT_EQ(ReadAll(xml), expected);
         QFile::setPermissions(dump, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }

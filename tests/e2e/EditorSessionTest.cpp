@@ -68,6 +68,8 @@ QByteArray ReadAll(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+const QString kFinished = QStringLiteral("Operation finished");
+
 // Titles of the file dialogs.
 const QString kFileDialogTitle = QStringLiteral("^(Save As|Save File|Open|Open File)$");
 
@@ -148,7 +150,7 @@ protected:
             Press(Tool::Upload, Exactly(QStringLiteral("Upload from coin selector"))));
         ASSERT_NO_FATAL_FAILURE(AcceptChooser(QStringLiteral("Upload from coin selector"),
                                               QStringLiteral("e2e/upload-chooser")));
-        Answer(); // "Operation finished"
+        ASSERT_NO_FATAL_FAILURE(Answer(kFinished));
     }
 
     void Download() {
@@ -156,7 +158,7 @@ protected:
             Press(Tool::Download, Exactly(QStringLiteral("Download to coin selector"))));
         ASSERT_NO_FATAL_FAILURE(AcceptChooser(QStringLiteral("Download to coin selector"),
                                               QStringLiteral("e2e/download-chooser")));
-        Answer(); // "Operation finished"
+        ASSERT_NO_FATAL_FAILURE(Answer(kFinished));
     }
 
     // File Save with every section chosen, under the typed name; waits for
@@ -337,7 +339,7 @@ TEST_F(EditorSession, StatisticsReadWriteAndExport) {
     const int before = int(Frames().size());
     ASSERT_FALSE(ClickForWindow(main, OnPage(kWriteX, kButtonsY), kBoxTitle, kFrameSent).isEmpty())
         << "Write showed no box";
-    Answer(); // "Operation finished"
+    ASSERT_NO_FATAL_FAILURE(Answer(kFinished));
     const QStringList written = Frames().mid(before);
     // All twenty options, the erase of slot 3 alone, the store.
     EXPECT_EQ(written.filter(QRegularExpression(QStringLiteral("^021701FF0307EA"))).size(), 1);

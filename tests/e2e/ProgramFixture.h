@@ -203,17 +203,17 @@ protected:
     void StartFound(const QStringList& simOptions = {}) {
         ASSERT_NO_FATAL_FAILURE(StartSim(simOptions));
         ASSERT_NO_FATAL_FAILURE(StartProgram());
-        ASSERT_NO_FATAL_FAILURE(Answer());
+        ASSERT_NO_FATAL_FAILURE(Answer(FoundText())) << "the Search at start-up; " << Seen();
         ASSERT_TRUE(WaitFor([&] { return Frames().size() >= 11; }, kGenerousWaitMs))
-            << "the Search at start-up did not finish";
+            << "the Search at start-up did not finish; " << Seen();
+    }
+    // What the Search says when it finds the simulated selector.
+    QString FoundText() const {
+        return QStringLiteral("Coin selector with address 2 found at  ") + pty;
     }
 
     void StartProgram() {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), display.Name());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        program.setProcessEnvironment(env);
+        program.setProcessEnvironment(ProgramEnvironment());
         program.setWorkingDirectory(dir.path());
         // Both channels go to the test's own: a pipe that nobody reads (the
         // test runs no event loop) would stop the program once it is full.
@@ -225,15 +225,87 @@ protected:
         ASSERT_FALSE(main.isEmpty()) << "the main window did not appear";
     }
 
-    // Waits for a message box and answers it with a key (Return: the
-    // default button, OK or Yes; Escape: Cancel or No).
-    void Answer(const QString& key = QStringLiteral("Return"), int ms = kGenerousWaitMs) {
-        const QString box = user->WaitWindow(kBoxTitle, ms);
-        ASSERT_FALSE(box.isEmpty()) << "no message box came";
+    // Waits for a message box (a window titled `title`) that says `expected`
+    // (its whole text) and answers it with a key (Return: the default
+    // button, OK or Yes; Escape: Cancel or No). A box that says anything
+    // else fails the step at once with its text and is left unanswered: an
+    // error is never taken for the box the step waited for.
+    void Answer(const QString& expected, const QString& key = QStringLiteral("Return"),
+                int ms = kGenerousWaitMs, const QString& title = kBoxTitle) {
+        AnswerIf([&](const QString& text) { return text == expected; },
+                 "\"" + expected.toStdString() + "\"", key, ms, title);
+    }
+    // The same for a box whose whole text matches the regular expression.
+    void Answer(const QRegularExpression& expected, const QString& key = QStringLiteral("Return"),
+                int ms = kGenerousWaitMs, const QString& title = kBoxTitle) {
+        const QRegularExpression whole(QRegularExpression::anchoredPattern(expected.pattern()));
+        AnswerIf([&](const QString& text) { return whole.match(text).hasMatch(); },
+                 "a text that matches /" + expected.pattern().toStdString() + "/", key, ms, title);
+    }
+    template <class Fits>
+    void AnswerIf(Fits fits, const std::string& expected, const QString& key, int ms,
+                  const QString& title) {
+        const QString box = user->WaitWindow(title, ms);
+        ASSERT_FALSE(box.isEmpty()) << "no message box came; it was to say " << expected;
+        const QString text = BoxText(box);
+        ASSERT_FALSE(text.isNull()) << "the text of the message box could not be read; it was "
+                                       "to say "
+                                    << expected;
+        boxes << text;
+        ASSERT_TRUE(fits(text)) << "the message box says \"" << text.toStdString()
+                                << "\"; it was to say " << expected;
         user->Key(box, {key});
-        ASSERT_TRUE(
-            WaitFor([&] { return !user->Windows(kBoxTitle).contains(box); }, kGenerousWaitMs))
-            << "the message box stayed open";
+        ASSERT_TRUE(WaitFor([&] { return !user->Windows(title).contains(box); }, kGenerousWaitMs))
+            << "the message box \"" << text.toStdString() << "\" stayed open";
+    }
+
+    // The environment of a program the test starts on its display: the
+    // program writes what each of its message boxes says to BoxLog().
+    QProcessEnvironment ProgramEnvironment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display.Name());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        const QString preload = env.value(QStringLiteral("LD_PRELOAD"));
+        env.insert(QStringLiteral("LD_PRELOAD"),
+                   QStringLiteral(E2E_BOXLOG_LIB) +
+                       (preload.isEmpty() ? QString() : QLatin1Char(':') + preload));
+        // A sanitized build runs with the log's library loaded before its
+        // runtime.
+        const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   (asan.isEmpty() ? QString() : asan + QLatin1Char(':')) +
+                       QStringLiteral("verify_asan_link_order=0"));
+        env.insert(QStringLiteral("QV_E2E_BOX_LOG"), BoxLog());
+        return env;
+    }
+    QString BoxLog() const { return dir.filePath(QStringLiteral("boxes.log")); }
+
+    // What the message box in the window says (the program wrote it to
+    // BoxLog() when it showed the box); a null string when the window is
+    // none of its boxes.
+    QString BoxText(const QString& window) const {
+        QString text;
+        WaitFor(
+            [&] {
+                QFile f(BoxLog());
+                if (!f.open(QIODevice::ReadOnly)) return false;
+                const QByteArray id = window.toLatin1() + ' ';
+                for (const QByteArray& line : f.readAll().split('\n'))
+                    if (line.startsWith(id))
+                        text =
+                            QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(id.size())));
+                return !text.isNull();
+            },
+            10000);
+        return text;
+    }
+
+    // What the session saw, for failure messages: the frames on the line and
+    // the texts of the message boxes read so far.
+    std::string Seen() const {
+        return "frames on the line: [" + Frames().join(QLatin1Char(' ')).toStdString() +
+               "]; message boxes: [\"" + boxes.join(QStringLiteral("\", \"")).toStdString() + "\"]";
     }
 
     QStringList Frames() const {
@@ -260,6 +332,7 @@ protected:
     QProcess program;
     bool programStarted = false;
     QString pty;
+    QStringList boxes; // the texts of the message boxes read, in order
     QString main;
 };
 

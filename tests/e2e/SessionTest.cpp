@@ -1,4 +1,6 @@
 // A technician's session with the real program, from start-up to Exit.
+#include <gtest/gtest-spi.h>
+
 #include "ProgramFixture.h"
 #include "tests/support/FrameHeader.h"
 
@@ -7,6 +9,8 @@ namespace {
 
 using Session = ProgramTest;
 
+const QString kCloseText = QStringLiteral("Close application?");
+
 TEST_F(Session, StartsFindsTheSelectorAndExits) {
     // The Search at start-up finds the selector and says so.
     ASSERT_NO_FATAL_FAILURE(StartFound());
@@ -14,14 +18,52 @@ TEST_F(Session, StartsFindsTheSelectorAndExits) {
 
     // Exit asks first; No keeps the program running.
     ASSERT_FALSE(ClickForWindow(main, ExitButton(), kBoxTitle).isEmpty()) << "Exit asked nothing";
-    ASSERT_NO_FATAL_FAILURE(Answer(QStringLiteral("Escape")));
+    ASSERT_NO_FATAL_FAILURE(Answer(kCloseText, QStringLiteral("Escape")));
     // Nothing to wait for: a program that ended would have done so by now.
     QThread::msleep(500);
     EXPECT_EQ(program.state(), QProcess::Running);
     ASSERT_FALSE(ClickForWindow(main, ExitButton(), kBoxTitle).isEmpty()) << "Exit asked nothing";
-    ASSERT_NO_FATAL_FAILURE(Answer(QStringLiteral("Return")));
+    ASSERT_NO_FATAL_FAILURE(Answer(kCloseText, QStringLiteral("Return")));
     ASSERT_TRUE(program.waitForFinished(kGenerousWaitMs)) << "Yes to Exit did not end the program";
     EXPECT_EQ(program.exitCode(), 0);
+}
+
+// The fatal failures of what fn() does, kept from the running test.
+template <class Fn> std::vector<::testing::TestPartResult> FailuresOf(Fn fn) {
+    ::testing::TestPartResultArray results;
+    {
+        ::testing::ScopedFakeTestPartResultReporter reporter(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
+        fn();
+    }
+    std::vector<::testing::TestPartResult> fatal;
+    for (int i = 0; i < results.size(); ++i)
+        if (results.GetTestPartResult(i).fatally_failed())
+            fatal.push_back(results.GetTestPartResult(i));
+    return fatal;
+}
+
+bool Says(const std::vector<::testing::TestPartResult>& failures, const std::string& text) {
+    for (const auto& f : failures)
+        if (std::string(f.message()).find(text) != std::string::npos) return true;
+    return false;
+}
+
+TEST_F(Session, AStartUpThatShowsAnotherBoxFailsWithItsTextAndTheFrames) {
+    // The selector answers at address 5: the Search finds it there and
+    // says so, which is not the box the start-up waits for.
+    const auto failures = FailuresOf([&] { StartFound({QStringLiteral("--address"), "5"}); });
+    ASSERT_FALSE(failures.empty()) << "the start-up took the box for its own";
+    ASSERT_FALSE(pty.isEmpty());
+    const std::string shown = "Coin selector with address 5 found at  " + pty.toStdString();
+    EXPECT_TRUE(Says(failures, "the message box says \"" + shown + "\"; it was to say \"" +
+                                   FoundText().toStdString() + "\""));
+    // The frames on the line and the box.
+    EXPECT_TRUE(Says(failures, "frames on the line: [" + Frames().first().toStdString()));
+    EXPECT_TRUE(Says(failures, "message boxes: [\"" + shown + "\"]"));
+    // The box was not answered: it waits for the step that expects it.
+    EXPECT_FALSE(user->Windows(kBoxTitle).isEmpty());
+    ASSERT_NO_FATAL_FAILURE(Answer(QString::fromStdString(shown)));
 }
 
 } // namespace

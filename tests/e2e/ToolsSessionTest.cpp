@@ -13,6 +13,7 @@ using ToolsSession = ToolsTest;
 const QString kCoinsTitle = QStringLiteral("^Coins programming$");
 const QString kUpgradeTitle = QStringLiteral("^Firmware upgrade$");
 const QString kEraseTitle = QStringLiteral("^Erasing$");
+const QString kFinished = QStringLiteral("Operation finished");
 
 // Places in the coin programming window.
 const QPoint kChannelList(32, 70);
@@ -56,8 +57,7 @@ TEST_F(ToolsSession, CoinProgrammingTeachesOneChannelFromSampleCoins) {
     }
     ASSERT_TRUE(chosen) << "choosing channel 3 showed nothing";
     Step(QStringLiteral("coins-channel-3"));
-    Answer();
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(Answer(QStringLiteral("Channel 3 is allready programmed!")));
 
     // Three sample coins; each measurement is fetched once the counter moved.
     const QStringList samples = {QStringLiteral("6432C81E500A"), QStringLiteral("6532CA1E500C"),
@@ -89,8 +89,7 @@ TEST_F(ToolsSession, CoinProgrammingTeachesOneChannelFromSampleCoins) {
     // Save channel: confirmed, written, and the window moves on to channel 4.
     const qsizetype writesBefore = FramesWithHeader(Frames(), "255/3").size();
     ASSERT_TRUE(ClickUntil(coins, kSaveChannel, boxShown)) << "Save channel asked nothing";
-    Answer();
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(Answer(QStringLiteral("Press OK to save channel 3")));
     ASSERT_TRUE(WaitFor([&] { return FramesWithHeader(Frames(), "255/3").size() > writesBefore; },
                         kGenerousWaitMs))
         << "the channel was not written";
@@ -99,8 +98,7 @@ TEST_F(ToolsSession, CoinProgrammingTeachesOneChannelFromSampleCoins) {
 
     // Close: Yes to storing the saved channels.
     ASSERT_TRUE(ClickUntil(coins, kCoinsClose, boxShown)) << "Close asked nothing";
-    Answer();
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(Answer(QStringLiteral("Save data to NV memory?")));
     ASSERT_TRUE(user->WaitGone(kCoinsTitle)) << "the coin programming window stayed open";
     ASSERT_TRUE(WaitFor([&] { return !FramesWithHeader(Frames().mid(opened), "1").isEmpty(); },
                         kGenerousWaitMs))
@@ -158,10 +156,10 @@ TEST_F(ToolsSession, FirmwareUpgradeSendsTheFileAndTheSelectorAnswersAgain) {
     // Start: the selector goes into its boot loader and takes the records.
     const int framesBefore = int(Frames().size());
     ClickAt(upgrade, kStart);
-    const QString box = user->WaitWindow(kBoxTitle, kGenerousWaitMs);
-    ASSERT_FALSE(box.isEmpty()) << "the transfer reported nothing";
+    ASSERT_FALSE(user->WaitWindow(kBoxTitle, kGenerousWaitMs).isEmpty())
+        << "the transfer reported nothing";
     Step(QStringLiteral("upgrade-finished"));
-    user->Key(box, {QStringLiteral("Return")});
+    ASSERT_NO_FATAL_FAILURE(Answer(kFinished));
     // Success closes the window; a failure would leave it open.
     ASSERT_TRUE(user->WaitGone(kUpgradeTitle)) << "the transfer did not succeed";
 
@@ -186,8 +184,7 @@ TEST_F(ToolsSession, FirmwareUpgradeSendsTheFileAndTheSelectorAnswersAgain) {
     const int afterUpgrade = int(Frames().size());
     ASSERT_FALSE(ClickForWindow(main, ToolButton(Tool::Search), kBoxTitle, kFrameSent).isEmpty())
         << "the Search showed no box";
-    Answer();
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(Answer(FoundText()));
     Step(QStringLiteral("upgrade-search-again"));
     const QStringList later = Frames().mid(afterUpgrade);
     EXPECT_FALSE(FramesWithHeader(later, "246").isEmpty())
@@ -223,10 +220,10 @@ TEST_F(ToolsSession, EraseWipesTheTickedChannelAndCounterThenStores) {
     Step(QStringLiteral("erase-ticked"));
     const int before = int(Frames().size());
     ClickAt(erase, kEraseButton);
-    Answer(); // Yes to "Erase selection?"
-    ASSERT_FALSE(HasFatalFailure());
-    Answer(); // "Operation finished"
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(Answer(QStringLiteral("Erase selection?"))); // Yes
+    ASSERT_NO_FATAL_FAILURE(Answer(kFinished))
+        << "the erase; frames since it began: "
+        << Frames().mid(before).join(QLatin1Char(' ')).toStdString();
     ASSERT_TRUE(user->WaitGone(kEraseTitle)) << "the erase window stayed open";
     ASSERT_TRUE(WaitFor([&] { return !FramesWithHeader(Frames().mid(before), "1").isEmpty(); },
                         kGenerousWaitMs))

@@ -179,6 +179,61 @@ TEST(SimProgram, OptionsFrameLogBootLoaderAndEndOfInput) {
     EXPECT_EQ(QFileInfo(memOut).size(), 0x240);
 }
 
+// The byte at 0x0700 of a memory file (empty when there is no whole image).
+QByteArray ByteInFile(const QString& path) {
+    QFile f(path);
+    const QByteArray image = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return image.size() == SimSelector::MemorySize ? image.mid(0x0100, 1) : QByteArray();
+}
+
+TEST(SimProgram, AnswersAStoreBeforeItsSlowMemoryFileIsWritten) {
+    // Each write of the memory file takes 2 s: far longer than the 80 ms in
+    // which a host expects its answer, and longer than the answers may take
+    // here even on a busy machine.
+    constexpr int kSaveMs = 2000;
+    constexpr int kAnswerMs = kSaveMs / 2;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString memOut = dir.filePath("mem.bin");
+    SimProgram sim({"--memory-out", memOut, "--memory-out-delay-ms", QString::number(kSaveMs)});
+    const QString path = sim.DevicePath();
+    ASSERT_FALSE(path.isEmpty());
+    TComPort port;
+    port.SetPort(path);
+    port.Open();
+    Receiver rx(port);
+    const QByteArray ack = SimSelector::Frame(1, 0, {}, 2);
+    const QByteArray store = SimSelector::Frame(2, 255, Hex("03"));
+    const QByteArray poll = SimSelector::Frame(2, 254);
+    const auto answered = [&](const QByteArray& request) {
+        return Exchange(port, rx, request, int(request.size() + ack.size()), kAnswerMs) ==
+               request + ack;
+    };
+
+    const QByteArray writeAb = SimSelector::Frame(2, 255, Hex("030700AB"));
+    ASSERT_TRUE(answered(writeAb));
+    EXPECT_TRUE(answered(store)) << "the store was not answered within " << kAnswerMs << " ms";
+    // The request after a store is not held up by the file either.
+    EXPECT_TRUE(answered(poll)) << "the poll after the store was not answered in time";
+    // A second store while the first image is still being written.
+    const QByteArray writeCd = SimSelector::Frame(2, 255, Hex("030700CD"));
+    EXPECT_TRUE(answered(writeCd));
+    EXPECT_TRUE(answered(store)) << "the second store was not answered in time";
+
+    // The file follows: the newest stored image, whole.
+    EXPECT_TRUE(WaitUntil([&] { return ByteInFile(memOut) == Hex("CD"); }, 4 * kSaveMs + 20000))
+        << "the memory file never held the second store's image";
+
+    // A write made after the last store is not stored: the file at the end
+    // still holds the stored image.
+    EXPECT_TRUE(answered(SimSelector::Frame(2, 255, Hex("030700EF"))));
+    port.Close();
+    sim.proc.closeWriteChannel();
+    EXPECT_TRUE(sim.proc.waitForFinished(kSaveMs + 20000));
+    EXPECT_EQ(sim.proc.exitCode(), 0);
+    EXPECT_EQ(ByteInFile(memOut), Hex("CD"));
+}
+
 TEST(SimProgram, BootLoaderAnswersOnlyAtTheHostRateItWasStartedFor) {
     SimProgram sim({"--boot", "--boot-ident", "51563336424C313030"});
     const QString path = sim.DevicePath();
@@ -201,7 +256,7 @@ TEST(SimProgram, BadOptionsEndWithAnError) {
     for (const QStringList& args :
          {QStringList{"--address", "x"}, QStringList{"--masks", "FF"},
           QStringList{"--fault", "never"}, QStringList{"--memory", "/nonexistent/m.bin"},
-          QStringList{"--boot-baud", "19200"}}) {
+          QStringList{"--boot-baud", "19200"}, QStringList{"--memory-out-delay-ms", "-1"}}) {
         SimProgram sim(args);
         ASSERT_TRUE(sim.proc.waitForFinished(5000)) << args.join(' ').toStdString();
         EXPECT_EQ(sim.proc.exitCode(), 2) << args.join(' ').toStdString();

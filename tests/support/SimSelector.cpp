@@ -129,9 +129,12 @@ bool SimSelector::LoadMemoryImage(const QString& path, QString* error) {
 }
 
 bool SimSelector::SaveMemoryImage(const QString& path, bool stored, QString* error) const {
+    return WriteMemoryImage(path, stored ? m_stored : m_memory, error);
+}
+
+bool SimSelector::WriteMemoryImage(const QString& path, const QByteArray& image, QString* error) {
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(stored ? m_stored : m_memory) != MemorySize ||
-        !f.commit()) {
+    if (!f.open(QIODevice::WriteOnly) || f.write(image) != image.size() || !f.commit()) {
         if (error)
             *error = QStringLiteral("cannot write memory image %1: %2").arg(path, f.errorString());
         return false;

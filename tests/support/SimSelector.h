@@ -158,6 +158,9 @@ public:
     // Raw image of MemorySize bytes; on failure false and *error says why.
     bool LoadMemoryImage(const QString& path, QString* error = nullptr);
     bool SaveMemoryImage(const QString& path, bool stored = true, QString* error = nullptr) const;
+    // Writes an image whole or not at all (a new file put in place of the old).
+    static bool WriteMemoryImage(const QString& path, const QByteArray& image,
+                                 QString* error = nullptr);
     int StoreCount() const { return m_storeCount; }
     int ResetCount() const { return m_resetCount; }
 
@@ -251,7 +254,7 @@ signals:
     void Output(const QByteArray& bytes);        // bytes put on the line
     void FrameReceived(const QByteArray& frame); // a well-formed frame
     void BootRecordReceived(const QByteArray& record);
-    void MemoryStored(); // a 255/3 store was acknowledged
+    void MemoryStored(); // a 255/3 store was made (its acknowledgement is on its way)
 
 private:
     struct Fault {

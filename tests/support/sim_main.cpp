@@ -32,13 +32,18 @@
 #include <QSocketNotifier>
 #include <QTextStream>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <poll.h>
 #include <sys/stat.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 #include "SimSelector.h"
@@ -111,6 +116,63 @@ void WriteAll(int fd, const QByteArray& bytes) {
     }
 }
 
+// Writes the memory file in a thread of its own, so that a slow disk never
+// holds up an answer: a store hands the stored memory over and the serving
+// goes on at once; the file follows as soon as the disk lets it. Images that
+// come while one is written collapse into the newest. Each write puts a
+// whole new file in place of the old one, so a reader sees the old image or
+// the new one, never a part.
+class TMemoryFileWriter {
+public:
+    // extraMs: each write takes that much longer (a slow disk, for tests).
+    TMemoryFileWriter(QString path, int extraMs)
+        : m_path(std::move(path)), m_extraMs(extraMs), m_thread([this] { Run(); }) {}
+    ~TMemoryFileWriter() { Finish(); }
+
+    // Hands the image over; returns at once.
+    void Save(const QByteArray& image) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_next = image;
+        }
+        m_wake.notify_one();
+    }
+
+    // Returns once the last image handed over is in the file.
+    void Finish() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_one();
+        if (m_thread.joinable()) m_thread.join();
+    }
+
+private:
+    void Run() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_next.has_value() || m_stop; });
+            if (!m_next) return; // stopped, nothing left to write
+            const QByteArray image = *m_next;
+            m_next.reset();
+            lock.unlock();
+            if (m_extraMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(m_extraMs));
+            QString error;
+            if (!SimSelector::WriteMemoryImage(m_path, image, &error)) Fail(error);
+            lock.lock();
+        }
+    }
+
+    const QString m_path;
+    const int m_extraMs;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::optional<QByteArray> m_next;
+    bool m_stop = false;
+    std::thread m_thread; // last: starts once the members above are there
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -135,8 +197,13 @@ int main(int argc, char** argv) {
         {QStringLiteral("memory"), QStringLiteral("Memory image: raw 576 bytes from 0x0600."),
          QStringLiteral("FILE")},
         {QStringLiteral("memory-out"),
-         QStringLiteral("Stored memory written here after each store and at the end."),
+         QStringLiteral("Stored memory written here after each store (once its answer is on its "
+                        "way; the file follows as soon as the disk lets it) and at the end."),
          QStringLiteral("FILE")},
+        {QStringLiteral("memory-out-delay-ms"),
+         QStringLiteral("Each write of the --memory-out file takes this much longer, as on a "
+                        "slow disk (for tests)."),
+         QStringLiteral("MS")},
         {QStringLiteral("pin"), QStringLiteral("PIN, 8 hex digits (default 12345678)."),
          QStringLiteral("HEX")},
         {QStringLiteral("masks"),
@@ -287,6 +354,10 @@ int main(int argc, char** argv) {
         if (!frameLog.open(QIODevice::WriteOnly | QIODevice::Append))
             ok = Fail(QStringLiteral("cannot open frame log %1").arg(value("frame-log")));
     }
+    int memoryOutDelayMs = 0;
+    if (isSet("memory-out-delay-ms"))
+        ok = ok && (Number(value("memory-out-delay-ms"), 0, 60000, memoryOutDelayMs) ||
+                    Fail(QStringLiteral("bad --memory-out-delay-ms")));
     if (!ok) return 2;
     const QString memoryOut = value("memory-out");
 
@@ -324,11 +395,12 @@ int main(int argc, char** argv) {
                              frameLog.flush();
                          });
     }
-    auto saveMemory = [&sim, &memoryOut]() {
-        QString error;
-        if (!memoryOut.isEmpty() && !sim.SaveMemoryImage(memoryOut, true, &error)) Fail(error);
-    };
-    QObject::connect(&sim, &SimSelector::MemoryStored, &app, saveMemory);
+    std::unique_ptr<TMemoryFileWriter> memoryFile;
+    if (!memoryOut.isEmpty()) {
+        memoryFile = std::make_unique<TMemoryFileWriter>(memoryOut, memoryOutDelayMs);
+        QObject::connect(&sim, &SimSelector::MemoryStored, &app,
+                         [&sim, &memoryFile]() { memoryFile->Save(sim.StoredMemory()); });
+    }
 
     QSocketNotifier rx(master, QSocketNotifier::Read);
     QObject::connect(&rx, &QSocketNotifier::activated, &app, [&]() {
@@ -418,7 +490,10 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     const int rc = app.exec();
-    saveMemory();
+    if (memoryFile) {
+        memoryFile->Save(sim.StoredMemory());
+        memoryFile->Finish();
+    }
     ::close(slave);
     ::close(master);
     return rc;
