@@ -49,7 +49,8 @@ QByteArray FileOf(const QByteArray& memory) {
 
 // The bytes of the template's factory items in a memory image.
 QByteArray FactoryItemBytes(const QByteArray& memory) {
-    const QRegularExpression data(QStringLiteral("address=\"0x(07[4-9][0-9A-F])\" length=\"(\\d+)\""));
+    const QRegularExpression data(
+        QStringLiteral("address=\"0x(07[4-9][0-9A-F])\" length=\"(\\d+)\""));
     QByteArray bytes;
     for (const QByteArray& line : Example("template.xml").split('\n')) {
         const auto m = data.match(QString::fromLatin1(line));
@@ -195,8 +196,7 @@ void PrintTo(const TUnfinishedUpload& c, std::ostream* os) {
     *os << c.name;
 }
 
-class UnfinishedUpload : public Unchanged,
-                         public ::testing::WithParamInterface<TUnfinishedUpload> {
+class UnfinishedUpload : public Unchanged, public ::testing::WithParamInterface<TUnfinishedUpload> {
 protected:
     // After an applied File Open of a file with factory data of its own: the
     // Upload when asked, then a File Save and a Download of every section.
@@ -312,7 +312,7 @@ TEST_P(UnfinishedStatisticsRead, FillsNoHolderAndLeavesNothingForADownload) {
 INSTANTIATE_TEST_SUITE_P(Statistics, UnfinishedStatisticsRead, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "SettingsFileIsAFolder"
-                                                            : "CountersNotRead");
+                                                           : "CountersNotRead");
                          });
 
 // ------------------------------------------------------------------ presets
@@ -439,11 +439,23 @@ TEST_P(SettledDownload, RefusalOrCancelWritesNothing) {
 }
 
 const TSettledDownload SettledDownloads[] = {
-    {"FactoryAreaProtected", {0xFF, quint8(~AreaFactory), 0xFF, 0xFF}, false, TPinAnswer::None,
-     0, false},
-    {"FactoryPasswordCancelled", {0xFF, quint8(~AreaFactory), 0xFF, 0xFF}, true,
-     TPinAnswer::Escape, 115, false},
-    {"PinCancelled", {0xFF, 0xFF, 0xFF, quint8(~AreaParameters)}, false, TPinAnswer::Escape, 116,
+    {"FactoryAreaProtected",
+     {0xFF, quint8(~AreaFactory), 0xFF, 0xFF},
+     false,
+     TPinAnswer::None,
+     0,
+     false},
+    {"FactoryPasswordCancelled",
+     {0xFF, quint8(~AreaFactory), 0xFF, 0xFF},
+     true,
+     TPinAnswer::Escape,
+     115,
+     false},
+    {"PinCancelled",
+     {0xFF, 0xFF, 0xFF, quint8(~AreaParameters)},
+     false,
+     TPinAnswer::Escape,
+     116,
      false},
     {"PinTyped", {0xFF, 0xFF, 0xFF, quint8(~AreaParameters)}, false, TPinAnswer::Typed, 116, true},
 };
