@@ -357,7 +357,11 @@ struct TSettledDownload {
     bool factoryMode;  // the factory unlock is possible
     TPinAnswer dialog; // the password dialog and its answer
     int caption;       // its caption's text
+    const char* typed; // the password or PIN typed
     bool written;      // the Download goes through
+    // The request that unlocks the protected area, and the area.
+    const char* unlock;
+    quint16 first, last;
 };
 
 void PrintTo(const TSettledDownload& c, std::ostream* os) {
@@ -393,7 +397,7 @@ TEST_P(SettledDownload, RefusalOrCancelWritesNothing) {
             writesAtDialog = int(Blocks(3).size());
             dialogTitle = w->windowTitle();
             if (c.dialog == TPinAnswer::Typed) {
-                Type(PasswordDlg->Password, QStringLiteral("12345678"));
+                Type(PasswordDlg->Password, QString::fromLatin1(c.typed));
                 PressKey(PasswordDlg->Password, Qt::Key_Return);
             } else {
                 PressKey(PasswordDlg->Password, Qt::Key_Escape);
@@ -422,20 +426,21 @@ TEST_P(SettledDownload, RefusalOrCancelWritesNothing) {
     EXPECT_EQ(boxes, QStringList{Text(192)});
     EXPECT_EQ(Written().size(), 121);
     EXPECT_EQ(sim.StoreCount(), 1);
-    // The PIN goes out where the first write to the parameters begins, after
+    // The unlock goes out where the writes to the protected area begin, after
     // the blocks before them.
     const QList<QByteArray>& frames = sim.Frames();
-    qsizetype pin = -1, firstWrite = -1, firstParameter = -1;
+    qsizetype unlock = -1, firstWrite = -1, nextWrite = -1, firstProtected = -1;
     for (qsizetype i = 0; i < frames.size(); ++i) {
         const QByteArray& f = frames[i];
-        if (pin < 0 && FrameHeaderName(f) == QStringLiteral("218")) pin = i;
+        if (unlock < 0 && FrameHeaderName(f) == QString::fromLatin1(c.unlock)) unlock = i;
         if (f.size() < 8 || FrameHeaderName(f) != QStringLiteral("255/3")) continue;
         const int address = (quint8(f[5]) << 8) | quint8(f[6]);
         if (firstWrite < 0) firstWrite = i;
-        if (firstParameter < 0 && address >= 0x07A0 && address <= 0x07E9) firstParameter = i;
+        if (unlock >= 0 && nextWrite < 0) nextWrite = i;
+        if (firstProtected < 0 && address >= c.first && address <= c.last) firstProtected = i;
     }
-    EXPECT_GT(pin, firstWrite);
-    EXPECT_EQ(pin + 1, firstParameter);
+    EXPECT_GT(unlock, firstWrite);
+    EXPECT_EQ(nextWrite, firstProtected);
 }
 
 const TSettledDownload SettledDownloads[] = {
@@ -444,20 +449,51 @@ const TSettledDownload SettledDownloads[] = {
      false,
      TPinAnswer::None,
      0,
-     false},
+     "",
+     false,
+     "",
+     0,
+     0},
     {"FactoryPasswordCancelled",
      {0xFF, quint8(~AreaFactory), 0xFF, 0xFF},
      true,
      TPinAnswer::Escape,
      115,
-     false},
+     "",
+     false,
+     "",
+     0,
+     0},
+    {"FactoryPasswordTyped",
+     {0xFF, quint8(~AreaFactory), 0xFF, 0xFF},
+     true,
+     TPinAnswer::Typed,
+     115,
+     "123456ABCDEF",
+     true,
+     "255/0",
+     0x0740,
+     0x079F},
     {"PinCancelled",
      {0xFF, 0xFF, 0xFF, quint8(~AreaParameters)},
      false,
      TPinAnswer::Escape,
      116,
-     false},
-    {"PinTyped", {0xFF, 0xFF, 0xFF, quint8(~AreaParameters)}, false, TPinAnswer::Typed, 116, true},
+     "",
+     false,
+     "",
+     0,
+     0},
+    {"PinTyped",
+     {0xFF, 0xFF, 0xFF, quint8(~AreaParameters)},
+     false,
+     TPinAnswer::Typed,
+     116,
+     "12345678",
+     true,
+     "218",
+     0x07A0,
+     0x07E9},
 };
 
 INSTANTIATE_TEST_SUITE_P(Download, SettledDownload, ::testing::ValuesIn(SettledDownloads),
