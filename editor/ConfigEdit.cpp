@@ -200,18 +200,29 @@ void TMainFrm::LoadPreset() {
     if (presets->currentIndex() < 0) {
         ShowConfigurationGroups(this, false);
         SectionsMask &= quint8(~2);
+        PresetOnScreen.clear();
         return;
+    }
+    const QString name = presets->currentText();
+    const TSettingsFile settings(SettingsPath);
+    // The preset is read whole before anything changes: a settings file
+    // that cannot be read leaves the page as it was.
+    const bool values = presets->count() > 0 && settings.Exists();
+    QString timeBase, parameters;
+    TLineRecords records;
+    if (values) {
+        timeBase = QString::number(settings.TimeBaseFactor());
+        records = settings.PresetLineRecords(name);
+        parameters = settings.PresetParameters(name);
     }
     ShowConfigurationGroups(this, true);
     SectionsMask |= 2;
-    const TSettingsFile settings(SettingsPath);
-    if (presets->count() == 0 || !settings.Exists()) return;
-    Label109->setText(QString::number(settings.TimeBaseFactor()));
-    const QString name = presets->currentText();
-    const TLineRecords records = settings.PresetLineRecords(name);
+    PresetOnScreen = name;
+    if (!values) return;
+    Label109->setText(timeBase);
     for (int l = 1; l <= 8; ++l)
         SetLineRecord(l, records[size_t(l - 1)]);
-    SetCommonParametersText(settings.PresetParameters(name));
+    SetCommonParametersText(parameters);
     ApplyLineFunctions();
     ImageToScreen();
 }
@@ -231,6 +242,7 @@ void TMainFrm::IdentifyPreset() {
         presets->addItem(CustomPresetName);
         presets->setCurrentIndex(presets->count() - 1);
     }
+    PresetOnScreen = presets->currentText();
     ApplyLineFunctions();
     if (Label[156]->text() != LoadText(38)) {
         Label[86]->show();
@@ -240,7 +252,25 @@ void TMainFrm::IdentifyPreset() {
 }
 
 void TMainFrm::ComboBox65Click() {
-    LoadPreset();
+    try {
+        LoadPreset();
+    } catch (...) {
+        // A pick that was refused: the list shows the preset whose values
+        // are on the screen again.
+        ShowPresetOnScreen();
+        throw;
+    }
+}
+
+void TMainFrm::ShowPresetOnScreen() {
+    QComboBox* presets = ComboBox[65];
+    int index = PresetOnScreen.isEmpty() ? -1 : presets->findText(PresetOnScreen);
+    // The drop-down takes "Custom" out of the list; its values are still shown.
+    if (index < 0 && PresetOnScreen == CustomPresetName) {
+        presets->addItem(CustomPresetName);
+        index = presets->count() - 1;
+    }
+    presets->setCurrentIndex(index);
 }
 
 void TMainFrm::ComboBox65DropDown() {
@@ -271,6 +301,7 @@ void TMainFrm::Button18Click() {
     SavePresetToFile(SettingsPath, name, records, CommonParametersText());
     ComboBox[65]->addItem(name);
     ComboBox[65]->setCurrentIndex(ComboBox[65]->count() - 1);
+    PresetOnScreen = name;
 }
 
 void TMainFrm::StartupFirstPreset() {

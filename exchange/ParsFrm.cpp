@@ -229,11 +229,14 @@ void TParsFrm::LoadXmlFileInto(const QString& FileName, TECXMLParser& Before) {
     ShowDocument(Before, FileName); // Before gets the document it replaces
 }
 
-TParsFrm::TTrialLoad::TTrialLoad(TParsFrm* Frm, const QString& FileName) : m_frm(Frm) {
+TParsFrm::TTrialLoad::TTrialLoad(TParsFrm* Frm, const QString& FileName, TKind Kind) : m_frm(Frm) {
     m_states.reserve(m_frm->m_nodes.size());
     for (const QTreeWidgetItem* node : std::as_const(m_frm->m_nodes))
         m_states.append(NodeState(node));
-    m_frm->LoadXmlFileInto(FileName, m_before);
+    if (Kind == Template)
+        m_frm->LoadTemplateInto(FileName, m_before);
+    else
+        m_frm->LoadXmlFileInto(FileName, m_before);
 }
 
 void TParsFrm::TTrialLoad::Keep() {
@@ -259,8 +262,12 @@ TParsFrm::TTrialLoad::~TTrialLoad() {
 }
 
 void TParsFrm::LoadTemplate(const QString& FileName) {
+    TECXMLParser before;
+    LoadTemplateInto(FileName, before);
+}
+
+void TParsFrm::LoadTemplateInto(const QString& FileName, TECXMLParser& Before) {
     const TFileWorkIndication busy(m_host);
-    TECXMLParser document;
     {
         // The file is read once: checked, then parsed from the same bytes,
         // which are let go before the tree is built.
@@ -268,9 +275,9 @@ void TParsFrm::LoadTemplate(const QString& FileName) {
         CheckTemplateText(data, FileName);
         QBuffer buffer(&data);
         buffer.open(QIODevice::ReadOnly);
-        document.LoadFromStream(buffer);
+        Before.LoadFromStream(buffer);
     }
-    ShowDocument(document, FileName);
+    ShowDocument(Before, FileName); // Before gets the document it replaces
 }
 
 void TParsFrm::ShowDocument(TECXMLParser& Document, const QString& FileName) {

@@ -60,9 +60,11 @@ public:
     // object ends (after a Cancel, or when an error leaves the caller's
     // scope), so that a file the caller does not apply leaves nothing in
     // the document. The load's own errors change nothing, as LoadXmlFile's.
+    // Template: the file is loaded as LoadTemplate loads it.
     class TTrialLoad {
     public:
-        TTrialLoad(TParsFrm* Frm, const QString& FileName);
+        enum TKind { Document, Template };
+        TTrialLoad(TParsFrm* Frm, const QString& FileName, TKind Kind = Document);
         ~TTrialLoad();
         TTrialLoad(const TTrialLoad&) = delete;
         TTrialLoad& operator=(const TTrialLoad&) = delete;
@@ -138,8 +140,9 @@ private:
     // Shows a document read from FileName: the depth check, then the tree
     // and node states of LoadXmlFile.
     void ShowDocument(TECXMLParser& Document, const QString& FileName);
-    // LoadXmlFile, with the document of before left in Before.
+    // LoadXmlFile and LoadTemplate, with the document of before left in Before.
     void LoadXmlFileInto(const QString& FileName, TECXMLParser& Before);
+    void LoadTemplateInto(const QString& FileName, TECXMLParser& Before);
     // Empties the tree and frees its nodes, in steps of long work.
     void ClearNodes();
     // Opens every node that has children (the tree's "expand all").

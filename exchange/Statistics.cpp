@@ -158,32 +158,40 @@ void TMainFrm::ReadStatistics() {
         ErrorBox(LoadText(220));
         return;
     }
-    QByteArray hex;
-    ccTfrm->BytesToHex(options, hex);
-    Edit[12]->setText(QString::fromLatin1(hex));
-
     QByteArray counters;
     if (ReadNVBlock(Stat::CountersAddress, Stat::Slots * Stat::CounterBytes, AreaStatCounters,
                     counters) != 0) {
         ErrorBox(LoadText(220));
         return;
     }
-    ccTfrm->BytesToHex(counters, hex);
-    Edit[13]->setText(QString::fromLatin1(hex));
+    QByteArray optionsHex, countersHex;
+    ccTfrm->BytesToHex(options, optionsHex);
+    ccTfrm->BytesToHex(counters, countersHex);
+    // Only a read that is shown whole reaches the holders and marks the
+    // statistics.
+    ShowStatistics(QString::fromLatin1(optionsHex), QString::fromLatin1(countersHex));
     SectionsMask |= 8;
-    ShowStatistics();
 }
 
 void TMainFrm::ShowStatistics() {
-    // All twenty counters are converted before any list or entry changes.
-    const std::array<quint32, Stat::Slots> values = StatCountersOf(Edit[13]->text());
+    ShowStatistics(Edit[12]->text(), Edit[13]->text());
+}
+
+void TMainFrm::ShowStatistics(const QString& Options, const QString& Counters) {
+    // Every counter and every option's list item is found before any holder,
+    // list or entry changes.
+    const std::array<quint32, Stat::Slots> values = StatCountersOf(Counters);
+    std::array<int, Stat::Slots> items{};
     TOptionValues settings(SettingsPath);
-    const QString options = Edit[12]->text();
     for (int i = 1; i <= Stat::Slots; ++i) {
-        QComboBox* list = ComboBox[size_t(FirstOptionList - 1 + i)];
-        // Selecting from the program raises no change handler (activated only).
-        list->setCurrentIndex(StatOptionIndex(settings.Of(list), StatOptionOf(options, i)));
+        const QComboBox* list = ComboBox[size_t(FirstOptionList - 1 + i)];
+        items[size_t(i - 1)] = StatOptionIndex(settings.Of(list), StatOptionOf(Options, i));
     }
+    Edit[12]->setText(Options);
+    Edit[13]->setText(Counters);
+    // Selecting from the program raises no change handler (activated only).
+    for (int i = 1; i <= Stat::Slots; ++i)
+        ComboBox[size_t(FirstOptionList - 1 + i)]->setCurrentIndex(items[size_t(i - 1)]);
     for (int i = 1; i <= Stat::Slots; ++i)
         umNumberEdit[size_t(FirstCounterEdit - 1 + i)]->SetValue(int(values[size_t(i - 1)]));
 }

@@ -34,6 +34,19 @@ private:
     bool m_on = true;
 };
 
+// Forgets on every way out what the settling of a Download's access took and
+// no access sent.
+class TSettledAccess {
+public:
+    explicit TSettledAccess(TMainFrm* Frm) : m_frm(Frm) {}
+    ~TSettledAccess() { m_frm->EndSettledAccess(); }
+    TSettledAccess(const TSettledAccess&) = delete;
+    TSettledAccess& operator=(const TSettledAccess&) = delete;
+
+private:
+    TMainFrm* m_frm;
+};
+
 } // namespace
 
 bool TMainFrm::AllBuffersEmpty() {
@@ -55,7 +68,12 @@ void TMainFrm::SpeedButton10Click() {
         MessageDlg(LoadText(LinkText::SelectorNotFound), TMsgDlgType::Error, TMsgButtons::OK);
         return;
     }
-    ParsFrm->LoadTemplate(JoinDirFile(ProgramDir, QStringLiteral("template.xml")));
+    // The chooser offers the template's sections; unless every chosen block
+    // is read and the configuration takes them, the document and the node
+    // states of before come back (a Cancel, a refusal, a failed read).
+    std::optional<TParsFrm::TTrialLoad> trial;
+    trial.emplace(ParsFrm, JoinDirFile(ProgramDir, QStringLiteral("template.xml")),
+                  TParsFrm::TTrialLoad::Template);
     {
         const TParsFrm::TStateBatch batch(ParsFrm);
         for (QTreeWidgetItem* node : ParsFrm->Nodes())
@@ -94,15 +112,14 @@ void TMainFrm::SpeedButton10Click() {
     cursor.Restore();
 
     if (failed) {
-        // Nothing of a walk that stopped reaches the configuration, and no
-        // node offers its blocks to a Download or a File Save: they were not
-        // read whole.
-        for (int i = 1; i < ParsFrm->NodeCount(); ++i)
-            ParsFrm->SetNodeState(ParsFrm->Node(i), TParsFrm::StateUnavailable);
+        // Nothing of a walk that stopped reaches the configuration, the
+        // document or the node states: the blocks were not read whole.
+        trial.reset();
         MessageDlg(LoadText(125), TMsgDlgType::Error, TMsgButtons::OK);
         return;
     }
     xml_2_screen();
+    trial->Keep();
     SectionsMask |= sections;
     MessageDlg(LoadText(192), TMsgDlgType::Information, TMsgButtons::OK);
 }
@@ -120,12 +137,14 @@ void TMainFrm::SpeedButton9Click() {
     if (!ShowSectionChooser(113)) return;
 
     TWaitCursor cursor;
-    quint8 result = 0;
-    bool optionsWritten = false;
-    // One operation from the first write to the reset: nothing else starts
-    // in the wait before the store.
-    std::optional<TExchangeGuard::THold> hold;
-    hold.emplace();
+    // Every chosen block with its data and area, taken before anything is sent.
+    struct TBlock {
+        quint16 Address;
+        QByteArray Data;
+        quint8 Area;
+    };
+    QList<TBlock> blocks;
+    QList<quint8> blockAreas;
     TBlockAreaWalk areas;
     for (QTreeWidgetItem* node : ParsFrm->Nodes()) {
         if (TParsFrm::NodeState(node) != TParsFrm::StateChosen) continue;
@@ -135,10 +154,23 @@ void TMainFrm::SpeedButton9Click() {
         const quint16 address = DownloadBlockAddress(ParsFrm->GetItemParam(item, "address"));
         QByteArray data;
         ccTfrm->HexToBytes(item->Text().left(2 * qMax(0, length)), data);
-        const TBlockArea block = areas.Next(address);
+        blocks.append({address, data, areas.Next(address).Area});
+        blockAreas.append(blocks.last().Area);
+    }
+    quint8 result = 0;
+    bool optionsWritten = false;
+    // One operation from the first write to the reset: nothing else starts
+    // in the wait before the store.
+    std::optional<TExchangeGuard::THold> hold;
+    hold.emplace();
+    // Every access the blocks need is settled before the first write: a
+    // refusal or a Cancel leaves the selector as it was.
+    const TSettledAccess settled(this);
+    if (!SettleAccess(true, blockAreas)) return;
+    for (const TBlock& block : blocks) {
         // Noted before the write: a failed write may have changed them too.
-        if (address >= 0x07EA && address <= 0x07FD) optionsWritten = true;
-        result = WriteNVBlock(address, data, block.Area);
+        if (block.Address >= 0x07EA && block.Address <= 0x07FD) optionsWritten = true;
+        result = WriteNVBlock(block.Address, block.Data, block.Area);
         if (result != 0) break;
     }
     ccTfrm->Delay(100);

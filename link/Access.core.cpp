@@ -64,12 +64,33 @@ bool ChannelReplyOk(quint8 result, const QByteArray& reply) {
     return result == 0 && reply.size() == 16 + 5;
 }
 
+namespace {
+
+// The factory password, asked while no unlock succeeded in this run; false
+// for Cancel.
+bool TakeFactoryPassword(TAccessState& state, const TAccessLine& line) {
+    const QByteArray password = line.AskPassword(LinkText::FactoryPasswordCaption);
+    if (password.isNull()) return false;
+    state.FactoryPassword = password;
+    return true;
+}
+
+// The PIN, asked while none was accepted in this run; false for Cancel.
+bool TakePin(TAccessState& state, const TAccessLine& line) {
+    state.EnteredPin.clear();
+    const QByteArray pin = line.AskPassword(LinkText::PinCaption);
+    if (pin.isNull()) return false;
+    state.EnteredPin = QString::fromLatin1(pin);
+    return true;
+}
+
+} // namespace
+
 bool FactoryUnlock(TAccessState& state, const TAccessLine& line) {
-    if (!(state.UnlockFlags & FactoryUnlocked)) {
-        const QByteArray password = line.AskPassword(LinkText::FactoryPasswordCaption);
-        if (password.isNull()) return false;
-        state.FactoryPassword = password;
-    }
+    if (!(state.UnlockFlags & (FactoryUnlocked | FactoryPasswordTyped)) &&
+        !TakeFactoryPassword(state, line))
+        return false;
+    state.UnlockFlags &= quint8(~FactoryPasswordTyped); // sent now
     QByteArray reply;
     quint8 r = line.Send(Bytes({HdrFactory, SubChallenge}), ResponsePolls, reply);
     if (r != 0 || ReplyData(reply).size() < 6 || state.FactoryPassword.size() < 6) {
@@ -101,12 +122,8 @@ bool CheckAccess(bool write, quint8 area, TAccessState& state, const TAccessLine
 
     // PIN part.
     if (!PinProtected(write, area, state.Masks) || state.SkipPinCheck) return true;
-    if (!(state.UnlockFlags & PinAccepted)) {
-        state.EnteredPin.clear();
-        const QByteArray pin = line.AskPassword(LinkText::PinCaption);
-        if (pin.isNull()) return false;
-        state.EnteredPin = QString::fromLatin1(pin);
-    }
+    if (!(state.UnlockFlags & (PinAccepted | PinTyped)) && !TakePin(state, line)) return false;
+    state.UnlockFlags &= quint8(~PinTyped); // sent now
     QByteArray reply;
     const quint8 r = line.Send(HdrEnterPin + state.EnteredPin.toLatin1(), PinPolls, reply);
     if (IsAck(r, reply)) {
@@ -116,4 +133,36 @@ bool CheckAccess(bool write, quint8 area, TAccessState& state, const TAccessLine
     line.Refuse(RefusalText(r));
     state.UnlockFlags &= quint8(~PinAccepted);
     return false;
+}
+
+bool SettleAccess(bool write, const QList<quint8>& areas, TAccessState& state,
+                  const TAccessLine& line) {
+    bool factory = false, pin = false;
+    for (const quint8 area : areas) {
+        if (FactoryProtected(write, area, state.Masks)) {
+            if (!state.FactoryMode) {
+                line.Refuse(LoadText(LinkText::NotAllowed));
+                return false;
+            }
+            factory = true;
+        } else if (PinProtected(write, area, state.Masks) && !state.SkipPinCheck) {
+            pin = true;
+        }
+    }
+    if (factory && !(state.UnlockFlags & (FactoryUnlocked | FactoryPasswordTyped))) {
+        if (!TakeFactoryPassword(state, line)) return false;
+        state.UnlockFlags |= FactoryPasswordTyped;
+    }
+    if (pin && !(state.UnlockFlags & (PinAccepted | PinTyped))) {
+        if (!TakePin(state, line)) {
+            ForgetTypedAccess(state);
+            return false;
+        }
+        state.UnlockFlags |= PinTyped;
+    }
+    return true;
+}
+
+void ForgetTypedAccess(TAccessState& state) {
+    state.UnlockFlags &= quint8(~(FactoryPasswordTyped | PinTyped));
 }

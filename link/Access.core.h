@@ -4,6 +4,7 @@
 // memory requests and the test of their replies. TMainFrm::RequestAccess and
 // the memory routines run them with the link and the password dialog.
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 #include <array>
@@ -57,6 +58,17 @@ struct TAccessLine {
 // The access check: true when access to Area for reading or writing is
 // granted; on false the user has been told or cancelled the dialog.
 bool CheckAccess(bool write, quint8 area, TAccessState& state, const TAccessLine& line);
+// Settles, ahead of a series of accesses in one direction to the areas, what
+// the check would refuse or ask on the way: a refusal that the masks decide
+// ("This operation is not allowed!") is told now, and the dialogs the check
+// would show (the factory password, the PIN) are shown now; what is typed is
+// sent where the check sends it, at the access that needs it. True when the
+// series may begin; on false the user has been told or cancelled a dialog,
+// nothing was sent, and nothing typed is kept.
+bool SettleAccess(bool write, const QList<quint8>& areas, TAccessState& state,
+                  const TAccessLine& line);
+// Forgets a password or PIN that SettleAccess took and no access sent.
+void ForgetTypedAccess(TAccessState& state);
 // The factory part of the check in factory mode: the password is asked while
 // no unlock succeeded in this run; a challenge and a response are exchanged on
 // every protected access.

@@ -62,6 +62,16 @@ bool TMainFrm::RequestAccess(bool Write, quint8 Area) {
     return CheckAccess(Write, Area, state, ProgramLine());
 }
 
+bool TMainFrm::SettleAccess(bool Write, const QList<quint8>& Areas) {
+    TAccessState state = AccessState();
+    return ::SettleAccess(Write, Areas, state, ProgramLine());
+}
+
+void TMainFrm::EndSettledAccess() {
+    TAccessState state = AccessState();
+    ForgetTypedAccess(state);
+}
+
 TMemoryResult TMainFrm::ReadNVBlock(quint16 Addr, quint8 Len, quint8 Area, QByteArray& Data) {
     if (!RequestAccess(false, Area)) return MemoryRefused;
     QByteArray reply;

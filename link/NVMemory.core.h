@@ -26,6 +26,10 @@ enum TMemoryResult : quint8 {
 enum TUnlockFlag : quint8 {
     FactoryUnlocked = 0x01, // the factory unlock succeeded
     PinAccepted = 0x02,     // a PIN was accepted
+    // Typed ahead of a series of accesses (SettleAccess) and not sent yet:
+    // the check sends it at the first access that needs it, without asking.
+    FactoryPasswordTyped = 0x04,
+    PinTyped = 0x08,
 };
 
 // One range of selector memory and its area bit.

@@ -102,15 +102,15 @@ TEST_F(StatisticsPage, ReadFailures) {
     EXPECT_EQ(NvFrames().size(), 1);
     EXPECT_FALSE(m->SectionsMask & 8);
 
-    // The counter block is refused by the selector: the options are taken,
-    // the counters and the screen stay.
+    // The counter block is refused by the selector: a read that is not
+    // whole changes no holder, and the screen stays.
     MessageScript::Clear();
     MessageScript::SetAutoAnswer(true);
     sim.SetMasks(0xFF, 0xFF, 0xFF & ~0x20, 0xFF);
     m->Edit[13]->setText(QStringLiteral("old"));
     m->ReadStatistics();
     EXPECT_EQ(MessageScript::Shown(), QStringList{LoadText(220)});
-    EXPECT_EQ(m->Edit[12]->text(), QString::fromLatin1(Options.toHex().toUpper()));
+    EXPECT_EQ(m->Edit[12]->text(), QStringLiteral("keep"));
     EXPECT_EQ(m->Edit[13]->text(), QStringLiteral("old"));
     EXPECT_EQ(List(1)->currentIndex(), 0);
     EXPECT_FALSE(m->SectionsMask & 8);
