@@ -26,7 +26,6 @@ protected:
         ASSERT_EQ(MessageScript::Last(), Text(192));
         LetBusyIndicationEnd(); // the user's keys come after the exchange
     }
-
 };
 
 TEST_F(NumberDownload, TheSelectorGetsTheValuesThePageShows) {
@@ -39,10 +38,10 @@ TEST_F(NumberDownload, TheSelectorGetsTheValuesThePageShows) {
         quint16 address;
         int byte;
     } cases[] = {
-        {1, "0", "1", 0x07A0, 0x01},    // Credit, 1..255
-        {8, "4", "6", 0x07A7, 0x06},    // Stop time, "Stop time min"..255
-        {13, "2", "0", 0x07AC, 0x00},   // Multiprice mode, 0..1
-        {36, "9", "0", 0x07AE, 0x20},   // Decimals, 0..3, beside the multiplier
+        {1, "0", "1", 0x07A0, 0x01},     // Credit, 1..255
+        {8, "4", "6", 0x07A7, 0x06},     // Stop time, "Stop time min"..255
+        {13, "2", "0", 0x07AC, 0x00},    // Multiprice mode, 0..1
+        {36, "9", "0", 0x07AE, 0x20},    // Decimals, 0..3, beside the multiplier
         {12, "300", "30", 0x07AB, 0x1E}, // Input value multiplier, 0..255
     };
     for (const auto& c : cases)
