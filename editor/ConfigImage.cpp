@@ -68,6 +68,12 @@ void TMainFrm::SetGlyph(QToolButton* button, const QString& name) {
 // ------------------------------------------------------------ collection
 
 void TMainFrm::ScreenToImage() {
+    // Every writer of the configuration (Download, File Save, a new preset)
+    // collects it here, perhaps while an edit still holds what was typed: the
+    // edits first show the values they read as, their change rules run, and
+    // the image takes what the page shows.
+    for (TSpinEdit* e : SpinEdit)
+        if (e) e->Correct();
     const TSettingsFile settings(SettingsPath);
 
     for (int line = 1; line <= 6; ++line) {

@@ -57,8 +57,11 @@ void TAddrFrm::FormActivate() {
 }
 
 void TAddrFrm::Button1Click() {
-    // The spin edit keeps to 2..254; a text that is no number reads as 2.
-    const auto newAddress = static_cast<quint8>(qBound(2, SpinEdit1->Value(), 254));
+    // OK and Return may come while the edit still holds what was typed: the
+    // address sent is the one the edit shows (2..254; a text that is no
+    // number, such as an empty one, reads as 2).
+    SpinEdit1->Correct();
+    const auto newAddress = static_cast<quint8>(SpinEdit1->Value());
     const QByteArray cmd = ccTalk::Bytes({ccTalk::HdrAddressChange, char(newAddress)});
     QByteArray reply;
     quint8 result = 2;

@@ -1,5 +1,6 @@
 #include "platform/SpinEdit.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <limits>
@@ -59,6 +60,22 @@ int TSpinEdit::Value() const {
     return valueFromText(lineEdit()->text());
 }
 
+void TSpinEdit::Correct() {
+    const int value = Value();
+    if (lineEdit()->text() != textFromValue(value)) SetValue(value);
+}
+
+void TSpinEdit::keyPressEvent(QKeyEvent* event) {
+    // Return goes on to the dialog's default button, which uses the value.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) Correct();
+    QSpinBox::keyPressEvent(event);
+}
+
+void TSpinEdit::focusOutEvent(QFocusEvent* event) {
+    Correct();
+    QSpinBox::focusOutEvent(event);
+}
+
 void TSpinEdit::SetValue(int v) {
     const int c = clamp(v);
     const unsigned call = ++m_setCount;
@@ -101,13 +118,33 @@ void TSpinEdit::applyRange() {
     m_lastText = lineEdit()->text();
 }
 
-QValidator::State TSpinEdit::validate(QString&, int&) const {
+QValidator::State TSpinEdit::validate(QString& input, int&) const {
+    // Digits behind an optional sign. Every text that passes is acceptable
+    // (it reads as Value()), so the spin box's own value always follows it.
+    qsizetype i = 0;
+    const bool negative = input.startsWith(QLatin1Char('-'));
+    if (negative || input.startsWith(QLatin1Char('+'))) i = 1;
+    if (negative && bounded() && m_min >= 0) return QValidator::Invalid;
+    constexpr qint64 beyond = qint64(std::numeric_limits<int>::max()) + 2;
+    qint64 magnitude = 0;
+    for (; i < input.size(); ++i) {
+        const char16_t c = input[i].unicode();
+        if (c < u'0' || c > u'9') return QValidator::Invalid;
+        magnitude = std::min(beyond, magnitude * 10 + (c - u'0'));
+    }
+    const qint64 number = negative ? -magnitude : magnitude;
+    if (number > std::numeric_limits<int>::max() || number < std::numeric_limits<int>::min())
+        return QValidator::Invalid;
+    // A further digit takes a number further from zero: once it is past the
+    // limit on its side, no typing brings it back.
+    if (bounded() && ((!negative && number > m_max) || (negative && number < m_min)))
+        return QValidator::Invalid;
     return QValidator::Acceptable;
 }
 
 int TSpinEdit::valueFromText(const QString& text) const {
     try {
-        return StrToInt(text);
+        return clamp(StrToInt(text));
     } catch (const EConvertError&) {
         return m_min;
     }
@@ -117,7 +154,9 @@ QString TSpinEdit::textFromValue(int value) const {
     return QString::number(value);
 }
 
-void TSpinEdit::fixup(QString&) const {}
+void TSpinEdit::fixup(QString& input) const {
+    input = textFromValue(valueFromText(input));
+}
 
 void TSpinEdit::stepBy(int steps) {
     const qint64 next = static_cast<qint64>(Value()) + static_cast<qint64>(steps) * singleStep();

@@ -3,6 +3,7 @@
 #include "EditPageFixture.h"
 
 #include <QFile>
+#include <QTest>
 
 #include "editor/Settings.core.h"
 #include "editor/SorterRules.core.h"
@@ -346,6 +347,25 @@ TEST_F(EditPage, ImpulseCountHint) {
     m->SetLineRecord(4, QStringLiteral("0686FFFFFFFF1414YNNN"));
     Spin(14)->SetValue(4);
     EXPECT_TRUE(MessageScript::Shown().isEmpty());
+}
+
+// The count typed with the keys: the only record that makes a count of more
+// than one expected is on line 7 (In 2/Out 7), so no hint comes.
+TEST_F(EditPage, ImpulseCountTypedWithTheMatchingRecordOnLine7GivesNoHint) {
+    LoadFirstPreset();
+    m->SetLineRecord(7, QStringLiteral("0606FFFFFFFF1414YNNN"));
+    m->SetLineRecord(8, QStringLiteral("8101FFFFFFFF01FFYNNN"));
+    m->ImageToScreen();
+    MessageScript::Clear();
+    QTest::keyClick(Spin(14), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Spin(14), QStringLiteral("3"));
+    ASSERT_EQ(Spin(14)->Text(), "3");
+    EXPECT_EQ(MessageScript::Shown(), QStringList());
+    // With line 7 free the same keys bring the hint.
+    m->SetLineRecord(7, QStringLiteral("FFFFFFFFFFFFFFFFNNNY"));
+    QTest::keyClick(Spin(14), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Spin(14), QStringLiteral("4"));
+    EXPECT_EQ(MessageScript::Shown(), QStringList{"Recomended is 1 impuls"});
 }
 
 TEST_F(EditPage, DisplayAndDipSwitchChoices) {

@@ -55,6 +55,20 @@ TEST(ParameterRules, ImpulseHint) {
     EXPECT_TRUE(ImpulseHintNeeded(2, r));
 }
 
+// Each of lines 1 to 7, the first and the last alike, is looked at: a count
+// other than 1 with the only matching record on that line gives no hint.
+TEST(ParameterRules, ImpulseHintLooksAtEachOfLinesOneToSeven) {
+    for (int line = 1; line <= 7; ++line) {
+        for (const char* record : {"0606FFFFFFFF1414YNNN", "0686FFFFFFFF1414YNNN"}) {
+            TLineRecords r = FreeLines();
+            r[size_t(line - 1)] = record;
+            for (int count : {2, 255})
+                EXPECT_FALSE(ImpulseHintNeeded(count, r))
+                    << "line " << line << " " << record << " count " << count;
+        }
+    }
+}
+
 TEST(ParameterRules, DisplayChoices) {
     LanguageBase = 1000;
     EXPECT_TRUE(DisplayTypeRefused(1, 0));

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
 
 #include "platform/SpinEdit.h"
+#include "tests/support/UserInput.h"
 
 namespace {
 
@@ -69,18 +70,77 @@ TEST(SpinEdit, ChangeFiresOnEveryTextChange) {
     EXPECT_EQ(f.changes, 3);
 }
 
-TEST(SpinEdit, UserMayTypeAnyTextAndStep) {
+// Only digits and a sign get in, and no text past the limits that further
+// typing could not bring back; Return, and leaving the edit with Tab, show
+// the value the text reads as.
+TEST(SpinEdit, KeysMakeOnlyNumbersAndReturnOrLeavingShowsTheValue) {
+    struct Case {
+        int min, max;
+        const char* typed;
+        const char* shown; // after the keys
+        const char* ended; // after Return or Tab
+    };
+    const Case cases[] = {
+        {2, 254, "1O", "1", "2"},    {2, 254, "77x", "77", "77"},
+        {2, 254, "255", "25", "25"}, {2, 254, "abc", "", "2"},
+        {2, 254, "0", "0", "2"},     {2, 254, "-7", "7", "7"},
+        {1, 255, "300", "30", "30"}, {1, 255, "0", "0", "1"},
+        {1, 255, "$1F", "1", "1"},   {0, 3, "9", "", "0"},
+        {0, 1, "2", "", "0"},        {5, 255, "4", "4", "5"},
+        {5, 255, "40", "40", "40"},  {-5, 5, "-9", "-", "-5"},
+        {-5, 5, "+3", "+3", "3"},    {0, 0, "-123x", "-123", "-123"},
+        {0, 255, "1 2", "12", "12"},
+    };
+    QWidget window;
+    auto* spin = new TSpinEdit(&window);
+    auto* next = new QLineEdit(&window);
+    next->move(0, 40);
+    int changes = 0;
+    QObject::connect(spin, &TSpinEdit::Change, [&] { ++changes; });
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << "the window did not become active";
+    for (const int end : {int(Qt::Key_Return), int(Qt::Key_Tab)}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.min << ".." << c.max << " typed " << c.typed
+                                            << (end == Qt::Key_Tab ? ", Tab" : ", Return"));
+            spin->SetMinValue(c.min);
+            spin->SetMaxValue(c.max);
+            spin->setFocus();
+            ASSERT_TRUE(spin->hasFocus());
+            Retype(spin, QString::fromLatin1(c.typed));
+            EXPECT_EQ(spin->Text().toStdString(), c.shown);
+            const int before = changes;
+            QTest::keyClick(spin, Qt::Key(end));
+            if (end == Qt::Key_Tab) EXPECT_TRUE(next->hasFocus()) << "Tab did not move the focus";
+            EXPECT_EQ(spin->Text().toStdString(), c.ended);
+            EXPECT_EQ(spin->Value(), QString(c.ended).toInt());
+            EXPECT_EQ(changes, before + (spin->Text() != c.shown ? 1 : 0));
+        }
+    }
+}
+
+TEST(SpinEdit, CorrectShowsWhatTheTextReadsAs) {
+    Fixture f(3, 9);
+    f.spin.SetText("");
+    int before = f.changes;
+    f.spin.Correct();
+    EXPECT_EQ(f.spin.Text(), "3");
+    EXPECT_EQ(f.changes, before + 1);
+    f.spin.SetValue(4);
+    f.spin.SetMinValue(6); // the text stays, the value reads as the new limit
+    EXPECT_EQ(f.spin.Text(), "4");
+    EXPECT_EQ(f.spin.Value(), 6);
+    f.spin.Correct();
+    EXPECT_EQ(f.spin.Text(), "6");
+    before = f.changes;
+    f.spin.Correct(); // nothing to correct: no change
+    EXPECT_EQ(f.changes, before);
+}
+
+TEST(SpinEdit, StepsWithTheIncrementWithinTheLimits) {
     Fixture f(0, 20);
     f.spin.SetIncrement(7);
-    f.spin.SetValue(1);
-    f.spin.selectAll();
-    for (QChar c : QStringLiteral("q9")) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(&f.spin, &press);
-    }
-    EXPECT_EQ(f.spin.Text(), "q9");
-    EXPECT_EQ(f.spin.Value(), 0);
-    EXPECT_GE(f.changes, 3);
     f.spin.SetValue(10);
     f.spin.stepUp();
     EXPECT_EQ(f.spin.Value(), 17);
@@ -96,6 +156,7 @@ TEST(SpinEdit, SettingALimitKeepsTheText) {
     f.spin.SetMaxValue(70);
     EXPECT_EQ(f.spin.Text(), "50");
     EXPECT_EQ(f.changes, before);
+    EXPECT_EQ(f.spin.Value(), 60);
     f.spin.SetValue(f.spin.Value());
     EXPECT_EQ(f.spin.Value(), 60);
 }

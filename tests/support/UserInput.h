@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QString>
 #include <QStyle>
+#include <QTest>
 #include <QWidget>
 
 // A left click (press and release) at the point of the widget.
@@ -42,4 +43,12 @@ inline void PressKey(QWidget* w, int key, const QString& text = QString()) {
 inline void Type(QWidget* w, const QString& text) {
     for (const QChar c : text)
         PressKey(w, 0, QString(c));
+}
+
+// The whole text of an edit selected (Ctrl+A) and deleted (Backspace), then
+// the text typed, each key as QtTest delivers it (with its key code).
+inline void Retype(QWidget* w, const QString& text) {
+    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(w, Qt::Key_Backspace);
+    QTest::keyClicks(w, text);
 }
