@@ -349,18 +349,24 @@ QMap<QByteArray, QByteArray> CatalogCaseTexts() {
     return texts;
 }
 
-// The file of those texts; without the items of 0x0700 to 0x07E9 when only
-// channels and statistics are wanted.
-QByteArray CatalogCaseFile(bool channelsAndStatisticsOnly) {
+// The file of the texts with only the data lines whose address passes.
+QByteArray FileOf(const QMap<QByteArray, QByteArray>& texts, const std::function<bool(int)>& keep) {
     QByteArray file;
     const QRegularExpression address(QStringLiteral("address=\"0x([0-9A-F]{4})\""));
-    for (const QByteArray& line : WholeFile(CatalogCaseTexts()).split('\n')) {
+    for (const QByteArray& line : WholeFile(texts).split('\n')) {
         const auto m = address.match(QString::fromLatin1(line));
-        const int at = m.hasMatch() ? m.captured(1).toInt(nullptr, 16) : 0;
-        if (channelsAndStatisticsOnly && at >= 0x0700 && at < 0x07EA) continue;
+        if (m.hasMatch() && !keep(m.captured(1).toInt(nullptr, 16))) continue;
         file += line + '\n';
     }
     return file;
+}
+
+// The file of those texts; without the items of 0x0700 to 0x07E9 when only
+// channels and statistics are wanted.
+QByteArray CatalogCaseFile(bool channelsAndStatisticsOnly) {
+    return FileOf(CatalogCaseTexts(), [channelsAndStatisticsOnly](int at) {
+        return !channelsAndStatisticsOnly || at < 0x0700 || at >= 0x07EA;
+    });
 }
 
 // A catalog of the program's folder with one value that cannot be taken, or
@@ -753,18 +759,6 @@ QStringList WrittenBlocks(const QList<QPair<quint16, QByteArray>>& blocks) {
     for (const auto& [address, data] : blocks)
         out << QString::fromLatin1(MapAddressText(address) + ": " + data.toHex().toUpper());
     return out;
-}
-
-// The file of the texts with only the data lines whose address passes.
-QByteArray FileOf(const QMap<QByteArray, QByteArray>& texts, const std::function<bool(int)>& keep) {
-    QByteArray file;
-    const QRegularExpression address(QStringLiteral("address=\"0x([0-9A-F]{4})\""));
-    for (const QByteArray& line : WholeFile(texts).split('\n')) {
-        const auto m = address.match(QString::fromLatin1(line));
-        if (m.hasMatch() && !keep(m.captured(1).toInt(nullptr, 16))) continue;
-        file += line + '\n';
-    }
-    return file;
 }
 
 bool IsChannel(int address) {
