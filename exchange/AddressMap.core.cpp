@@ -5,6 +5,7 @@
 #include "exchange/FileWork.core.h"
 #include "link/NVMemory.core.h"
 #include "platform/Errors.core.h"
+#include "platform/Hex.core.h"
 
 namespace {
 
@@ -92,6 +93,17 @@ void CheckHexPairs(const QString& ItemText, int Pairs) {
         const QString pair = ItemText.mid(2 * k, 2);
         if (pair.size() < 2) throw EConvertError(QStringLiteral("$") + pair);
         StrToInt(QStringLiteral("$") + pair);
+    }
+}
+
+void CheckHexBytes(QByteArrayView ItemText, int Bytes) {
+    const auto refuse = [](QByteArrayView text) {
+        throw EConvertError(QStringLiteral("$") + QString::fromLatin1(text));
+    };
+    if (Bytes > 0 && ItemText.size() != 2 * qsizetype(Bytes)) refuse(ItemText);
+    for (qsizetype at = 0; at < ItemText.size(); at += 2) {
+        const QByteArrayView pair = ItemText.sliced(at, qMin<qsizetype>(2, ItemText.size() - at));
+        if (pair.size() < 2 || !IsHexText(pair)) refuse(pair);
     }
 }
 

@@ -65,6 +65,11 @@ QString ParameterDigits(const QString& Params, int K);
 // EConvertError quoting it with "$". xml_2_screen checks every line record
 // (8 pairs) and common parameter (1 pair) that it takes, before it applies any.
 void CheckHexPairs(const QString& ItemText, int Pairs);
+// Checks that an item text is whole bytes of hex digits (either case): an
+// even number of digits and, with Bytes above 0, exactly Bytes bytes. A text
+// of another size raises EConvertError quoting it with "$", else the first
+// pair that is not hex, or an odd last digit, quoted the same way.
+void CheckHexBytes(QByteArrayView ItemText, int Bytes = 0);
 
 // The eight country-code characters of an item text: each of its eight hex
 // digit pairs read as a hexadecimal number. A pair that is missing or not

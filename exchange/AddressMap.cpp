@@ -158,6 +158,18 @@ TDocumentValues ReadDocumentValues(const QString& commonParameters) {
         v.ModeByte = quint8(StrToInt(QStringLiteral("$") + QString::fromLatin1(item->Text())));
         v.Sections |= SectionFactory;
     }
+
+    // The texts as a Download sends them: every chosen text, those the image
+    // has no place for included, is whole bytes of hex; the statistic slots,
+    // whose texts are joined one after the other, hold exactly their size.
+    for (QTreeWidgetItem* node : ParsFrm->Nodes()) {
+        if (TParsFrm::NodeState(node) != TParsFrm::StateChosen) continue;
+        if (const TXMLItem* item = TParsFrm::NodeItem(node)) CheckHexBytes(item->Text());
+    }
+    for (const TMapItem& it : AddressMapItems()) {
+        if (it.Part != TImagePart::StatOption && it.Part != TImagePart::StatCounter) continue;
+        if (const TXMLItem* item = ReadItem(it.Address)) CheckHexBytes(item->Text(), it.Size);
+    }
     return v;
 }
 

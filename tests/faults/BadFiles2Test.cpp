@@ -8,12 +8,15 @@
 // nor a file cancelled in the chooser leaves anything for a later Download.
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <QToolButton>
 #include <optional>
 #include <sys/stat.h>
@@ -386,18 +389,24 @@ QMap<QByteArray, QByteArray> CatalogCaseTexts() {
     return texts;
 }
 
-// The file of those texts; without the items of 0x0700 to 0x07E9 when only
-// channels and statistics are wanted.
-QByteArray CatalogCaseFile(bool channelsAndStatisticsOnly) {
+// The file of the texts with only the data lines whose address passes.
+QByteArray FileOf(const QMap<QByteArray, QByteArray>& texts, const std::function<bool(int)>& keep) {
     QByteArray file;
     const QRegularExpression address(QStringLiteral("address=\"0x([0-9A-F]{4})\""));
-    for (const QByteArray& line : WholeFile(CatalogCaseTexts()).split('\n')) {
+    for (const QByteArray& line : WholeFile(texts).split('\n')) {
         const auto m = address.match(QString::fromLatin1(line));
-        const int at = m.hasMatch() ? m.captured(1).toInt(nullptr, 16) : 0;
-        if (channelsAndStatisticsOnly && at >= 0x0700 && at < 0x07EA) continue;
+        if (m.hasMatch() && !keep(m.captured(1).toInt(nullptr, 16))) continue;
         file += line + '\n';
     }
     return file;
+}
+
+// The file of those texts; without the items of 0x0700 to 0x07E9 when only
+// channels and statistics are wanted.
+QByteArray CatalogCaseFile(bool channelsAndStatisticsOnly) {
+    return FileOf(CatalogCaseTexts(), [channelsAndStatisticsOnly](int at) {
+        return !channelsAndStatisticsOnly || at < 0x0700 || at >= 0x07EA;
+    });
 }
 
 // A catalog of the program's folder with one value that cannot be taken, or
@@ -734,27 +743,346 @@ TEST_F(OpenThenDownload, AppliedOpenSendsItsFactoryItems) {
               "7f7f7f7f");
 }
 
-// A counter item one digit short is read as the page reads its holder: the
-// twenty texts joined, six digits a slot, the last slot with the five it
-// has. The file is taken whole.
-TEST_F(OperationFiles, OpenedCounterOneDigitShortIsTaken) {
-    const QString chosen = Path(QStringLiteral("short.xml"));
-    QMap<QByteArray, QByteArray> texts;
-    texts["0x0800"] = "00012";
-    for (int k = 1; k < 20; ++k)
-        texts[MapAddressText(quint16(0x0800 + 3 * k))] = "000000";
-    WriteAll(chosen, WholeFile(texts));
-    answers.Then(ChooseFile(chosen));
-    answers.Then(ChooserOk());
-    Click([&] { m->SpeedButton3Click(); });
+// ------------------------------------------- File Open, File Save, Download by hand
 
-    EXPECT_EQ(MessageScript::Shown(), QStringList{});
-    EXPECT_EQ(m->SectionsMask, 0x0F);
-    EXPECT_EQ(m->Edit[13]->text(), QStringLiteral("00012") + QString(114, QLatin1Char('0')));
-    EXPECT_EQ(m->umNumberEdit[209]->Value(), 0x000120);
-    EXPECT_EQ(m->umNumberEdit[228]->Value(), 0);
-    EXPECT_NE(ChannelRows(), rows);
+// The file dialog answered as the user answers it, in the file's folder:
+// the file's name typed into the name box, then a click on the dialog's
+// Open or Save button.
+ModalAnswers::Action TypeFileName(const QString& path) {
+    return [path](QWidget* w) {
+        auto* d = qobject_cast<QFileDialog*>(w);
+        ASSERT_TRUE(d) << "a file dialog was waited for, " << w->objectName().toStdString()
+                       << " came";
+        auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* buttons = d->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        ASSERT_TRUE(name && buttons) << "the file dialog has no name box or buttons";
+        // The folder open and the file picked in its list, as the user
+        // leaves them before typing; the name typed is the one taken.
+        d->setDirectory(QFileInfo(path).absolutePath());
+        d->selectFile(QFileInfo(path).fileName());
+        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(name, QFileInfo(path).fileName());
+        QAbstractButton* accept = nullptr;
+        for (QAbstractButton* b : buttons->buttons())
+            if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole) accept = b;
+        ASSERT_TRUE(accept && accept->isEnabled())
+            << "the file dialog takes no click on its button for " << path.toStdString();
+        ASSERT_EQ(d->selectedFiles(), QStringList{path}) << "typed: " << name->text().toStdString();
+        ::Click(accept);
+        EXPECT_FALSE(d->isVisible()) << "the file dialog did not take " << path.toStdString()
+                                     << " (its name box: " << name->text().toStdString() << ")";
+    };
 }
+
+// The chooser's node with the caption.
+QTreeWidgetItem* NodeCaptioned(const QString& caption) {
+    for (QTreeWidgetItem* n : ParsFrm->Nodes())
+        if (n->text(0) == caption) return n;
+    return nullptr;
+}
+
+// The chooser answered with clicks on the state pictures of the nodes with
+// the captions, then a click on OK or Cancel.
+ModalAnswers::Action ChooserClicks(const QStringList& pictures, bool ok) {
+    return [pictures, ok](QWidget* w) {
+        ASSERT_EQ(w, ParsFrm) << "the chooser was waited for";
+        for (const QString& caption : pictures) {
+            QTreeWidgetItem* node = NodeCaptioned(caption);
+            ASSERT_TRUE(node) << caption.toStdString();
+            ParsFrm->TreeView1->scrollToItem(node);
+            const QRect picture = ParsFrm->TreeView1->StatePictureRect(node);
+            ASSERT_FALSE(picture.isEmpty()) << caption.toStdString();
+            ClickAt(ParsFrm->TreeView1->viewport(), QPointF(picture.center()));
+        }
+        ::Click(ok ? ParsFrm->Button1 : ParsFrm->Button2);
+    };
+}
+
+// Every node of the chooser: caption, state and its item's text.
+QStringList ChooserSnapshot() {
+    QStringList shot;
+    for (QTreeWidgetItem* n : ParsFrm->Nodes())
+        shot << QStringLiteral("%1 %2 %3")
+                    .arg(n->text(0))
+                    .arg(TParsFrm::NodeState(n))
+                    .arg(QString::fromLatin1(TParsFrm::NodeItem(n)->Text()));
+    return shot;
+}
+
+// The blocks a Download wrote, as "address: data" lines.
+QStringList WrittenBlocks(const QList<QPair<quint16, QByteArray>>& blocks) {
+    QStringList out;
+    for (const auto& [address, data] : blocks)
+        out << QString::fromLatin1(MapAddressText(address) + ": " + data.toHex().toUpper());
+    return out;
+}
+
+bool IsChannel(int address) {
+    return address >= 0x0600 && address <= 0x06FF;
+}
+
+// The data lines of a saved file whose address passes.
+QStringList SavedLines(const QByteArray& file, const std::function<bool(int)>& take) {
+    QStringList out;
+    const QRegularExpression address(QStringLiteral("address=\"0x([0-9A-F]{4})\""));
+    for (const QByteArray& line : file.split('\n')) {
+        const auto m = address.match(QString::fromLatin1(line));
+        if (m.hasMatch() && take(m.captured(1).toInt(nullptr, 16)))
+            out << QString::fromLatin1(line.trimmed());
+    }
+    return out;
+}
+
+// The operations of the tool bar as the user runs them, each with a click
+// on its tool button once the one before has ended, the file dialogs
+// answered with the name typed and the chooser with clicks.
+class ByHand : public OpenThenDownload {
+protected:
+    void Upload() {
+        answers.Then(ChooserClicks({}, true));
+        Run(m->SpeedButton10);
+    }
+    void Open(const QString& file, bool ok) {
+        answers.Then(TypeFileName(file));
+        answers.Then(ChooserClicks({}, ok));
+        Run(m->SpeedButton3);
+    }
+    void Save(const QString& file, const QStringList& pictures = {}) {
+        answers.Then(ChooserClicks(pictures, true));
+        answers.Then(TypeFileName(file));
+        Run(m->SpeedButton4);
+    }
+    // The blocks the Download wrote.
+    QStringList Download(const QStringList& pictures = {}) {
+        sim.ClearRecords();
+        answers.Then(ChooserClicks(pictures, true));
+        Run(m->SpeedButton9);
+        return WrittenBlocks(Blocks(3));
+    }
+    // The operation of the tool button has ended, its windows answered.
+    void Run(QWidget* button) {
+        ClickWhenIdle(button);
+        EXPECT_TRUE(ProgramIdle()) << "the operation did not end";
+        EXPECT_EQ(answers.Left(), 0u) << "a window that was answered never opened";
+    }
+    // The example memory in the selector, no box shown yet.
+    void Restart() {
+        ASSERT_TRUE(sim.SetMemory(SimSelector::MemoryStart, ExampleMemory()));
+        MessageScript::Clear();
+    }
+};
+
+// A file with an item text that is not whole bytes of hex.
+struct TNotWholeBytes {
+    const char* name;
+    QMap<QByteArray, QByteArray> texts; // over the other values of every item
+    const char* error;
+};
+
+void PrintTo(const TNotWholeBytes& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OpenedNotWholeBytes : public ByHand, public ::testing::WithParamInterface<TNotWholeBytes> {};
+
+// After an Upload, the file is refused whole with the conversion error: the
+// window, the chooser's document and SectionsMask are as the Upload left
+// them, and the next Download writes the blocks that a Download without the
+// File Open writes, and leaves the same memory.
+TEST_P(OpenedNotWholeBytes, IsRefusedWholeAndLeavesNothingForADownload) {
+    const TNotWholeBytes& c = GetParam();
+    Restart();
+    Upload();
+    const QStringList without = Download();
+    const QByteArray memoryWithout = sim.Memory();
+    EXPECT_EQ(MessageScript::Shown(), QStringList({Text(192), Text(192)}));
+
+    Restart();
+    QMap<QByteArray, QByteArray> texts = OtherValuesTexts();
+    texts.insert(c.texts);
+    const QString chosen = Path(QStringLiteral("bytes.xml"));
+    WriteAll(chosen, WholeFile(texts));
+    Upload();
+    const QStringList window = WindowSnapshot(), chooser = ChooserSnapshot();
+    const quint8 sections = m->SectionsMask;
+    Open(chosen, true);
+    EXPECT_EQ(MessageScript::Shown(), QStringList({Text(192), QString::fromLatin1(c.error)}));
+    EXPECT_EQ(FirstDifference(window, WindowSnapshot()), "");
+    EXPECT_EQ(FirstDifference(chooser, ChooserSnapshot()), "");
+    EXPECT_EQ(m->SectionsMask, sections);
+
+    EXPECT_EQ(Download(), without);
+    EXPECT_EQ(FirstDifferentByte(memoryWithout, sim.Memory()), "");
+}
+
+const TNotWholeBytes NotWholeBytes[] = {
+    {"OptionNotHex", {{"0x07EA", "0Z"}}, "'$0Z' is not a valid integer value"},
+    {"OptionOneDigit", {{"0x07EA", "1"}}, "'$1' is not a valid integer value"},
+    {"OptionTwoBytes", {{"0x07EB", "0102"}}, "'$0102' is not a valid integer value"},
+    {"CounterOneDigitShort", {{"0x0800", "00012"}}, "'$2' is not a valid integer value"},
+    {"CounterTwoBytes", {{"0x0839", "0001"}}, "'$0001' is not a valid integer value"},
+    {"ModeByteOneDigit", {{"0x0747", "5"}}, "'$5' is not a valid integer value"},
+    {"FactoryItemNotHex", {{"0x0749", "G0"}}, "'$G0' is not a valid integer value"},
+    {"FactoryItemOddLength", {{"0x076C", "1234567"}}, "'$7' is not a valid integer value"},
+    {"ChannelOddLength",
+     {{"0x0600", "47553A4A2964060605050404010101011"}},
+     "'$1' is not a valid integer value"},
+    {"LineRecordOddLength", {{"0x0700", "0100FFFF0000FF05F"}}, "'$F' is not a valid integer value"},
+    {"ParameterOneDigit", {{"0x07A5", "5"}}, "'$5' is not a valid integer value"},
+    {"CountryCodesOddLength",
+     {{"0x07B2", "49542E2E2E2E2E2E2"}},
+     "'$2' is not a valid integer value"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, OpenedNotWholeBytes, ::testing::ValuesIn(NotWholeBytes),
+                         [](const ::testing::TestParamInfo<TNotWholeBytes>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The chooser's states of before a File Open that is cancelled or refused.
+struct TStatesPutBack {
+    const char* name;
+    bool partOpened; // after the Upload, an applied File Open of some items
+    bool refused;    // the File Open refused by a value; else cancelled
+};
+
+void PrintTo(const TStatesPutBack& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StatesPutBack : public ByHand, public ::testing::WithParamInterface<TStatesPutBack> {};
+
+// A File Open that is not applied puts back the chooser's states of before
+// it: the File Save after it writes, byte for byte, the file that the same
+// steps without it write, with the factory items and the counters that only
+// the document holds. The file not applied holds channels only, so that its
+// load leaves every other node not available.
+TEST_P(StatesPutBack, FileSaveIsTheOneWithoutTheFileOpen) {
+    const TStatesPutBack& c = GetParam();
+    const QString part = Path(QStringLiteral("part.xml"));
+    WriteAll(part, FileOf(OtherValuesTexts(), [](int address) {
+                 return IsChannel(address) || (address >= 0x0740 && address <= 0x079F) ||
+                        address >= 0x0800;
+             }));
+    QMap<QByteArray, QByteArray> texts;
+    for (int n = 1; n <= 16; ++n)
+        texts[MapAddressText(ChannelAddress(n))] = QByteArray(16, char(0x20 + n)).toHex().toUpper();
+    if (c.refused) texts["0x06F0"] = "47553X4A296406060505040401010101";
+    const QString channels = Path(QStringLiteral("channels.xml"));
+    WriteAll(channels, FileOf(texts, IsChannel));
+
+    QByteArray saved[2];
+    for (const bool withOpen : {false, true}) {
+        SCOPED_TRACE(withOpen);
+        Restart();
+        Upload();
+        if (c.partOpened) Open(part, true);
+        if (withOpen) Open(channels, c.refused);
+        const QString file =
+            Path(withOpen ? QStringLiteral("with.xml") : QStringLiteral("without.xml"));
+        Save(file);
+        saved[withOpen] = ReadAll(file);
+        QStringList boxes{Text(192)};
+        if (withOpen && c.refused) boxes << QStringLiteral("'$3X' is not a valid integer value");
+        EXPECT_EQ(MessageScript::Shown(), boxes);
+    }
+    // The factory items and the counters are in the file.
+    EXPECT_EQ(SavedLines(saved[0], [](int a) { return a == 0x0744 || a == 0x0839; }).size(), 2);
+    const auto every = [](int) { return true; };
+    EXPECT_EQ(SavedLines(saved[1], every), SavedLines(saved[0], every));
+    EXPECT_TRUE(saved[1] == saved[0]) << "the files differ";
+}
+
+const TStatesPutBack StatesPutBackCases[] = {
+    {"CancelledAfterUpload", false, false},
+    {"RefusedAfterUpload", false, true},
+    {"CancelledAfterPartOpened", true, false},
+    {"RefusedAfterPartOpened", true, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, StatesPutBack, ::testing::ValuesIn(StatesPutBackCases),
+                         [](const ::testing::TestParamInfo<TStatesPutBack>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A File Open of channels only adds the channels to the sections marked: the
+// File Save after it still writes the configuration and the statistic
+// options of the screen, those of the File Save before it.
+TEST_F(ByHand, OpenedChannelsKeepTheOtherSectionsMarked) {
+    Restart();
+    Upload();
+    const QString before = Path(QStringLiteral("before.xml"));
+    Save(before);
+    const QString channels = Path(QStringLiteral("channels.xml"));
+    WriteAll(channels, FileOf(OtherValuesTexts(), IsChannel));
+    Open(channels, true);
+    const QString after = Path(QStringLiteral("after.xml"));
+    Save(after);
+
+    const auto screenItems = [](int a) {
+        return a >= 0x0700 && a <= 0x07FD && (a < 0x0740 || a > 0x079F);
+    };
+    const QStringList kept = SavedLines(ReadAll(before), screenItems);
+    ASSERT_EQ(kept.size(), 8 + 18 + 1 + 20); // lines, parameters, country codes, options
+    EXPECT_EQ(SavedLines(ReadAll(after), screenItems), kept);
+    EXPECT_EQ(SavedLines(ReadAll(after), IsChannel),
+              SavedLines(FileOf(OtherValuesTexts(), IsChannel), IsChannel));
+}
+
+// A section that the screen marks, in the chooser of a File Save or a
+// Download, after a File Open that left its items not available.
+struct TMarkedGroup {
+    const char* name;
+    bool download; // else File Save
+    const char* group;
+    int first, last; // the addresses of the section's items
+};
+
+void PrintTo(const TMarkedGroup& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MarkedGroup : public ByHand, public ::testing::WithParamInterface<TMarkedGroup> {};
+
+// The section's group node shows chosen: one click on its state picture
+// leaves the section's items out of the file or the Download, and the
+// channels go as they are.
+TEST_P(MarkedGroup, OneClickLeavesTheSectionOut) {
+    const TMarkedGroup& c = GetParam();
+    Restart();
+    Upload();
+    const QString channels = Path(QStringLiteral("channels.xml"));
+    WriteAll(channels, FileOf(OtherValuesTexts(), IsChannel));
+    Open(channels, true);
+    const auto section = [&c](int a) { return a >= c.first && a <= c.last; };
+    QStringList left, sent;
+    if (c.download) {
+        for (const QString& block : Download({QString::fromLatin1(c.group)})) {
+            const int a = block.mid(2, 4).toInt(nullptr, 16);
+            if (section(a)) left << block;
+            if (IsChannel(a)) sent << block;
+        }
+    } else {
+        const QString file = Path(QStringLiteral("saved.xml"));
+        Save(file, {QString::fromLatin1(c.group)});
+        left = SavedLines(ReadAll(file), section);
+        sent = SavedLines(ReadAll(file), IsChannel);
+    }
+    EXPECT_EQ(left, QStringList());
+    EXPECT_EQ(sent.size(), 16);
+}
+
+const TMarkedGroup MarkedGroups[] = {
+    {"SavedWithoutConfiguration", false, "Configuration", 0x0700, 0x07B9},
+    {"SavedWithoutStatistics", false, "Statistics", 0x07EA, 0x083B},
+    {"DownloadedWithoutConfiguration", true, "Configuration", 0x0700, 0x07B9},
+    {"DownloadedWithoutStatistics", true, "Statistics", 0x07EA, 0x083B},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, MarkedGroup, ::testing::ValuesIn(MarkedGroups),
+                         [](const ::testing::TestParamInfo<TMarkedGroup>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // ------------------------------------------------------------------ File Save
 
