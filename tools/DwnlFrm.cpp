@@ -80,8 +80,11 @@ void TDwnlFrm::FormActivate() {
 
 void TDwnlFrm::FormClose() {
     ProgressBar1->setValue(0);
-    ccTfrm->SetBaudRate(9600);
     Label1->clear();
+    // Last, as it may fail: a port that went away (an adapter pulled out)
+    // cannot be opened again. Its error is shown and the window closes all
+    // the same; the rate is set for the next open.
+    ccTfrm->SetBaudRate(9600);
 }
 
 void TDwnlFrm::Button1Click() {
@@ -106,6 +109,9 @@ void TDwnlFrm::Button3Click() {
         return;
     }
     TBusy busy(this);
+    // A file that cannot be sent is refused while the selector still runs
+    // its own firmware.
+    ReadFirmwareFile();
     if (start_monitor() != 0) {
         CloseForm();
         return;
@@ -147,6 +153,25 @@ quint8 TDwnlFrm::start_monitor() {
     return 0;
 }
 
+QList<QByteArray> TDwnlFrm::ReadFirmwareFile() const {
+    const QString name = Label1->text();
+    QByteArray text;
+    {
+        QFile file(name);
+        if (!file.open(QIODevice::ReadOnly))
+            throw EFileError(
+                QStringLiteral("Cannot open file \"%1\". %2").arg(name, file.errorString()));
+        text = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throw EFileError(
+                QStringLiteral("Cannot read file \"%1\". %2").arg(name, file.errorString()));
+    } // the file is closed here
+    QList<QByteArray> lines = Firmware::SplitLines(text);
+    if (const int bad = Firmware::FirstUnsendableLine(lines))
+        throw EFileError(QStringLiteral("Line %1 is not a firmware record").arg(bad), name);
+    return lines;
+}
+
 char TDwnlFrm::SendRecord(const QByteArray& record, int polls) {
     QByteArray reply;
     if (ccTfrm->RawExchange(record, 1, polls, reply) != 0 || reply.isEmpty())
@@ -164,18 +189,7 @@ quint8 TDwnlFrm::download_prgm() {
 
     std::exception_ptr failure;
     try {
-        QByteArray text;
-        {
-            QFile file(Label1->text());
-            if (!file.open(QIODevice::ReadOnly))
-                throw EFileError(QStringLiteral("Cannot open file \"%1\". %2")
-                                     .arg(Label1->text(), file.errorString()));
-            text = file.readAll();
-            if (file.error() != QFileDevice::NoError)
-                throw EFileError(QStringLiteral("Cannot read file \"%1\". %2")
-                                     .arg(Label1->text(), file.errorString()));
-        } // the file is closed here
-        const QList<QByteArray> lines = Firmware::SplitLines(text);
+        const QList<QByteArray> lines = ReadFirmwareFile();
         ProgressBar1->setRange(0, int(lines.size()));
         ProgressBar1->setValue(0);
 

@@ -2,6 +2,7 @@
 // Firmware upgrade window: chooses a firmware file and sends it to the
 // selector's boot loader.
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include "tools/ToolDialog.h"
@@ -43,6 +44,10 @@ public:
     QFileDialog* OpenDialog1 = nullptr;
 
 private:
+    // The lines of the file named by Label1, every one a record that can be
+    // sent; raises the file error naming the file when it cannot be read or
+    // holds a line that cannot be sent.
+    QList<QByteArray> ReadFirmwareFile() const;
     // Sends one record unframed; the status byte, '6' when none came.
     char SendRecord(const QByteArray& record, int polls);
     // The identification exchange at the given rate; true when 9 bytes came.

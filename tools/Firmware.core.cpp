@@ -53,6 +53,24 @@ QByteArray RecordBytes(const QByteArray& line, char type) {
     return record;
 }
 
+namespace {
+
+// The bytes sent for line i of the file: line 1 as the header record.
+QByteArray LineRecord(const QList<QByteArray>& lines, qsizetype i) {
+    const QByteArray& line = lines[i];
+    const char type = i == 0 ? HeaderType : line.size() >= 2 ? line[1] : char(0);
+    return RecordBytes(line, type);
+}
+
+} // namespace
+
+int FirstUnsendableLine(const QList<QByteArray>& lines) {
+    if (lines.size() == 1 && lines[0].isEmpty()) return 0;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (LineRecord(lines, i).isNull()) return int(i + 1);
+    return 0;
+}
+
 bool SendAgain(char status) {
     return status != '0' && status != '1' && status != '2';
 }
@@ -91,11 +109,8 @@ Outcome Transfer(const QList<QByteArray>& lines, const QByteArray& bootIdent,
     // must not leave the selector with half a firmware.
     QList<QByteArray> records;
     records.reserve(lines.size());
-    records << RecordBytes(first, HeaderType);
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QByteArray& line = lines[i];
-        records << RecordBytes(line, line.size() >= 2 ? line[1] : char(0));
-    }
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        records << LineRecord(lines, i);
     for (const QByteArray& r : records) {
         if (r.isNull()) {
             out.Text = TypeErrorText;

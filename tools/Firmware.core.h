@@ -43,6 +43,12 @@ QByteArray HeaderIdent(const QByteArray& line1);
 // count byte can tell (more than MaxRecordBytes bytes).
 QByteArray RecordBytes(const QByteArray& line, char type);
 
+// The number (1 on) of the first line that cannot be sent as a record: shorter
+// than two characters, not hex from character 3 on, or too long (see
+// RecordBytes); 0 when every line can be sent. A file without any record line
+// (the single empty line SplitLines gives) is left to the header check.
+int FirstUnsendableLine(const QList<QByteArray>& lines);
+
 // True when a record with this status is sent again (any status but "0", "1", "2").
 bool SendAgain(char status);
 // The message of a status: 0 for "0" (accepted), otherwise the text number

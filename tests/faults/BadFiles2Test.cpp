@@ -1136,12 +1136,16 @@ TEST_P(FirmwareFiles, ChosenFirmwareFile) {
     sim.ClearRecords();
     Click([] { DwnlFrm->Button3Click(); });
 
-    if (bad == Bad::Missing || CannotBeRead(bad)) {
-        ExpectOneBoxNaming(path);
-    } else {
-        // No line 1 for this boot loader, or a line that is no record: the
-        // file is refused before anything is sent.
+    if (bad == Bad::Empty) {
+        // No line 1 for this boot loader: known once the boot loader has
+        // answered, and nothing is sent to it.
         EXPECT_EQ(MessageScript::Shown(), QStringList{Text(303)});
+    } else {
+        // A file that cannot be read, or holds a line that is no record, is
+        // refused while the selector still runs its own firmware.
+        ExpectOneBoxNaming(path);
+        EXPECT_TRUE(sim.Frames().isEmpty());
+        EXPECT_FALSE(sim.InBootLoader());
     }
     for (const QByteArray& r : sim.BootRecords())
         EXPECT_EQ(r, QByteArray("V")); // no record reached the boot loader

@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QPushButton>
 
 #include "ToolsFixture.h"
 #include "platform/Errors.core.h"
@@ -37,6 +38,10 @@ protected:
     void SetUp() override {
         ToolTest::SetUp();
         f = DwnlFrm;
+        // Most tests run the handlers with the window hidden. A window that
+        // was shown and closed before has lost its native window, and a
+        // close of it then sends no close event: it gets a new one.
+        f->winId();
         sim.SetBootBaud(9600);
         m->TerminalOn = 1;
         f->FormActivate();
@@ -62,6 +67,30 @@ protected:
         WriteAll(path, text);
         f->Label1->setText(path);
         f->FileChosen = true;
+    }
+    // Writes the lines as the firmware file; its full name.
+    QString WriteFile(const QList<QByteArray>& lines) {
+        QByteArray text;
+        for (const QByteArray& l : lines)
+            text += l + "\r\n";
+        const QString path = dir.filePath(QStringLiteral("fw.u19"));
+        WriteAll(path, text);
+        return path;
+    }
+    // Opens the window as the tool bar's Upgrade does and runs the user's
+    // steps in it once it is up; a window the steps leave open is closed
+    // with its Close button.
+    void InWindow(const std::function<void()>& steps) {
+        ModalProbe probe;
+        probe.Arm(
+            f, [] { return true; },
+            [&] {
+                steps();
+                if (f->isVisible()) Click(f->Button1);
+            },
+            "the firmware window");
+        m->SpeedButton2Click();
+        EXPECT_TRUE(probe.shown);
     }
     // The records that reached the boot loader ("V" left out).
     QList<QByteArray> Records() const {
@@ -174,7 +203,9 @@ TEST_F(DwnlTest, NoAnswerToTheHeaderIsATimeOut) {
     ExpectCleanedUp();
 }
 
-TEST_F(DwnlTest, FilesThatAreRefusedSendNothing) {
+// A file whose header names no boot loader, or another one, is only known
+// for what it is once the boot loader has identified itself.
+TEST_F(DwnlTest, FilesForNoOrAnotherBootLoaderSendNoRecord) {
     struct Case {
         const char* name;
         QList<QByteArray> lines;
@@ -182,11 +213,6 @@ TEST_F(DwnlTest, FilesThatAreRefusedSendNothing) {
     const Case cases[] = {
         {"empty file", {}},
         {"another boot loader", {Header("QV24BL100"), r9}},
-        {"a line that is no hex", {Header(), r1, "S1G40011", r9}},
-        {"a blank line at the end", {Header(), r1, r9, " "}},
-        // Count byte, address, 254 data bytes and the check byte: 258 bytes.
-        {"a record longer than a count byte tells",
-         {Header(), r1, Record('1', 0, QByteArray(254, 'x')), r9}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -196,6 +222,49 @@ TEST_F(DwnlTest, FilesThatAreRefusedSendNothing) {
         EXPECT_TRUE(Records().isEmpty());
         EXPECT_EQ(MessageScript::Shown(), QStringList{"Type error!"});
         EXPECT_TRUE(f->Label2->text().isEmpty());
+        ExpectCleanedUp();
+    }
+}
+
+// A file with a line that cannot be sent is refused before anything goes
+// to the selector: it keeps running its own firmware.
+TEST_F(DwnlTest, AFileWithALineThatIsNoRecordIsRefusedBeforeTheSwitch) {
+    struct Case {
+        const char* name;
+        QList<QByteArray> lines;
+        int line; // the line the error names
+    };
+    QByteArray header = Header();
+    header[12] = 'G'; // in the identification
+    const Case cases[] = {
+        {"a record that is not hex", {Header(), r1, "S1G40011", r9}, 3},
+        {"an empty line among the records", {Header(), r1, "", r9}, 3},
+        {"an empty line before the header", {"", Header(), r9}, 1},
+        {"a blank line at the end", {Header(), r1, r9, " "}, 4},
+        {"a header that is not hex", {header, r9}, 1},
+        // Count byte, address, 254 data bytes and the check byte: 258 bytes.
+        {"a record longer than a count byte tells",
+         {Header(), r1, Record('1', 0, QByteArray(254, 'x')), r9},
+         3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NextCase();
+        const QString path = WriteFile(c.lines);
+        bool openAfter = false;
+        InWindow([&] {
+            ChooseFirmwareFile(path);
+            Click(f->Button3);
+            openAfter = f->isVisible();
+        });
+        EXPECT_EQ(
+            MessageScript::Shown(),
+            QStringList{
+                QStringLiteral("Line %1 is not a firmware record: \"%2\"").arg(c.line).arg(path)});
+        EXPECT_TRUE(openAfter);
+        EXPECT_TRUE(sim.Frames().isEmpty()); // no poll, no switch (255/6)
+        EXPECT_TRUE(sim.BootRecords().isEmpty());
+        EXPECT_FALSE(sim.InBootLoader());
         ExpectCleanedUp();
     }
 }

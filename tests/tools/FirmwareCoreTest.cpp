@@ -1,7 +1,8 @@
 // Firmware files and the record protocol without the port: the file cases in
 // tests/tools/u19/<case>/ (input.u19 and expected.txt: the boot loader's
-// identification, the outcome's text number and every record sent in hex),
-// and the resend rules against a scripted boot loader.
+// identification, the outcome's text number, every record sent in hex and,
+// for a file that cannot be sent, its first line that is no record), and the
+// resend rules against a scripted boot loader.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -50,12 +51,15 @@ TEST(FirmwareFiles, Cases) {
         const QByteArray input = ReadAll(root.filePath(name + "/input.u19"));
         QByteArray ident;
         int outcome = -1;
+        int unsendable = 0;
         QList<QByteArray> expected;
         for (const QByteArray& line : ReadAll(root.filePath(name + "/expected.txt")).split('\n')) {
             if (line.startsWith("boot-loader ")) ident = QByteArray::fromHex(line.mid(12));
             if (line.startsWith("outcome ")) outcome = line.mid(8).toInt();
             if (line.startsWith("sent ")) expected << line.mid(5);
+            if (line.startsWith("unsendable ")) unsendable = line.mid(11).toInt();
         }
+        EXPECT_EQ(Firmware::FirstUnsendableLine(Firmware::SplitLines(input)), unsendable);
         ScriptedBootLoader bl;
         const Firmware::Outcome out =
             Firmware::Transfer(Firmware::SplitLines(input), ident, bl.Exchange(), {});

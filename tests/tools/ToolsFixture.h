@@ -4,11 +4,17 @@
 // windows, created once per test program.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <functional>
 
 #include "support/ModalProbe.h"
 #include "tests/access/AccessFixture.h"
+#include "tests/support/UserInput.h"
 #include "tools/CprgFrm.h"
 #include "tools/DwnlFrm.h"
 #include "tools/ErFrm.h"
@@ -18,6 +24,26 @@ inline void EnsureToolWindows() {
     if (!CprgFrm) CprgFrm = new TCprgFrm(*MainFrm, MainFrm);
     if (!DwnlFrm) DwnlFrm = new TDwnlFrm(*MainFrm, MainFrm);
     if (!ErFrm) ErFrm = new TErFrm(*MainFrm, MainFrm);
+}
+
+// Open file clicked in the firmware window (it is up) and the file chosen in
+// its dialog.
+inline void ChooseFirmwareFile(const QString& path) {
+    ModalProbe dialog;
+    dialog.Arm(
+        DwnlFrm->OpenDialog1, [] { return true; },
+        [path] {
+            QFileDialog* d = DwnlFrm->OpenDialog1;
+            d->setDirectory(QFileInfo(path).absolutePath());
+            d->selectFile(QFileInfo(path).fileName());
+            if (auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name->setText(path);
+            static_cast<QDialog*>(d)->accept(); // the dialog checks the name as on OK
+        },
+        "the file dialog");
+    Click(DwnlFrm->Button2);
+    EXPECT_TRUE(dialog.shown);
+    EXPECT_EQ(DwnlFrm->Label1->text(), path);
 }
 
 // Handles events for at least ms milliseconds.
