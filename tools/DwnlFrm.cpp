@@ -15,6 +15,7 @@
 #include "platform/Application.h"
 #include "platform/DialogButtons.h"
 #include "platform/Errors.core.h"
+#include "platform/FileWriter.core.h"
 #include "platform/Globals.core.h"
 #include "platform/Messages.h"
 #include "tools/Firmware.core.h"
@@ -111,7 +112,11 @@ void TDwnlFrm::Button3Click() {
     TBusy busy(this);
     // A file that cannot be sent is refused while the selector still runs
     // its own firmware.
-    ReadFirmwareFile();
+    m_records = ReadFirmwareFile();
+    struct TForget {
+        std::optional<QList<QByteArray>>& Records;
+        ~TForget() { Records.reset(); }
+    } forget{m_records};
     if (start_monitor() != 0) {
         CloseForm();
         return;
@@ -155,18 +160,11 @@ quint8 TDwnlFrm::start_monitor() {
 
 QList<QByteArray> TDwnlFrm::ReadFirmwareFile() const {
     const QString name = Label1->text();
-    QByteArray text;
-    {
-        QFile file(name);
-        if (!file.open(QIODevice::ReadOnly))
-            throw EFileError(
-                QStringLiteral("Cannot open file \"%1\". %2").arg(name, file.errorString()));
-        text = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            throw EFileError(
-                QStringLiteral("Cannot read file \"%1\". %2").arg(name, file.errorString()));
-    } // the file is closed here
-    QList<QByteArray> lines = Firmware::SplitLines(text);
+    // A FIFO or a device would block the read or never end: such a file is
+    // refused as the data files are.
+    const std::optional<QByteArray> text = ReadExistingFile(name);
+    if (!text) throw EFileError(QStringLiteral("File not found"), name);
+    QList<QByteArray> lines = Firmware::SplitLines(*text);
     if (const int bad = Firmware::FirstUnsendableLine(lines))
         throw EFileError(QStringLiteral("Line %1 is not a firmware record").arg(bad), name);
     return lines;
@@ -189,7 +187,8 @@ quint8 TDwnlFrm::download_prgm() {
 
     std::exception_ptr failure;
     try {
-        const QList<QByteArray> lines = ReadFirmwareFile();
+        const QList<QByteArray> lines = m_records ? *m_records : ReadFirmwareFile();
+        m_records.reset();
         ProgressBar1->setRange(0, int(lines.size()));
         ProgressBar1->setValue(0);
 

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <optional>
 
 #include "tools/ToolDialog.h"
 
@@ -48,6 +49,10 @@ private:
     // sent; raises the file error naming the file when it cannot be read or
     // holds a line that cannot be sent.
     QList<QByteArray> ReadFirmwareFile() const;
+    // The records that Start read and checked before the selector was
+    // switched; the transfer sends these, so a file changed on the disk in
+    // between is not read a second time.
+    std::optional<QList<QByteArray>> m_records;
     // Sends one record unframed; the status byte, '6' when none came.
     char SendRecord(const QByteArray& record, int polls);
     // The identification exchange at the given rate; true when 9 bytes came.

@@ -3,9 +3,11 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <sys/stat.h>
 
 #include "ToolsFixture.h"
 #include "platform/Errors.core.h"
+#include "tests/support/Fifo.h"
 #include "tests/support/TestFiles.h"
 
 namespace {
@@ -267,6 +269,39 @@ TEST_F(DwnlTest, AFileWithALineThatIsNoRecordIsRefusedBeforeTheSwitch) {
         EXPECT_FALSE(sim.InBootLoader());
         ExpectCleanedUp();
     }
+}
+
+// The file is read and checked once, before the switch: what is sent is
+// what was checked, even when the file changes on the disk meanwhile.
+TEST_F(DwnlTest, TheRecordsCheckedBeforeTheSwitchAreTheOnesSent) {
+    const QString path = WriteFile({Header(), r1, r9});
+    QObject::connect(&sim, &SimSelector::BootRecordReceived, [&](const QByteArray& r) {
+        if (r == "V") WriteAll(path, Header() + "\r\nS1G40011\r\n" + r9 + "\r\n");
+    });
+    InWindow([&] {
+        ChooseFirmwareFile(path);
+        Click(f->Button3);
+    });
+    EXPECT_EQ(MessageScript::Shown(), QStringList{"Operation finished"});
+    EXPECT_EQ(Records().size(), 3); // header, record 1, end record
+    ExpectCleanedUp();
+}
+
+// A named pipe chosen as the firmware file is refused like a folder: its
+// read would block the program or never end.
+TEST_F(DwnlTest, AFifoChosenAsTheFileIsRefusedBeforeTheSwitch) {
+    const QString path = dir.filePath(QStringLiteral("fw.u19"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    TFifoWriter writer(path); // an open of the pipe returns instead of hanging
+    InWindow([&] {
+        ChooseFirmwareFile(path);
+        Click(f->Button3);
+    });
+    EXPECT_EQ(MessageScript::Shown(),
+              QStringList{QStringLiteral("File access denied: \"%1\"").arg(path)});
+    EXPECT_TRUE(sim.Frames().isEmpty()); // no poll, no switch (255/6)
+    EXPECT_FALSE(sim.InBootLoader());
+    ExpectCleanedUp();
 }
 
 TEST_F(DwnlTest, TheSelectorGoingSilentMidTransferEndsItAndCleansUp) {
