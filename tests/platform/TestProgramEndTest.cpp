@@ -58,8 +58,7 @@ TCopyRun RunCurrentTestInCopy() {
         const rlimit none{0, 0};
         ::setrlimit(RLIMIT_CORE, &none);
     });
-    copy.start(QCoreApplication::applicationFilePath(),
-               {QStringLiteral("--gtest_filter=") + name});
+    copy.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + name});
     TCopyRun run;
     run.Ended = copy.waitForFinished(kGenerousWaitMs);
     if (!run.Ended) {
