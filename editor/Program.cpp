@@ -15,6 +15,8 @@
 #include "tools/ErFrm.h"
 #include "tools/FtFrm.h"
 
+#include <QPointer>
+
 namespace {
 QList<QWidget*> g_windows;
 }
@@ -56,8 +58,13 @@ QList<QWidget*> CreateAllWindows() {
 }
 
 void DestroyAllWindows() {
-    if (g_windows.isEmpty()) return;
-    // The dialogs go with the main window; the serial window separately.
+    // Every window that exists goes, whoever made it: the dialogs first, in
+    // the reverse order of creation (they may hold the main window as their
+    // host), then the main window and the serial window. A dialog that its
+    // owner took along is not deleted twice.
+    const QList<QPointer<QWidget>> windows{ConfFrm, InfoFrm,  ParsFrm, PinFrm, AddrFrm,
+                                           FtFrm,   CheckFrm, SelFrm,  ErFrm,  PasswordDlg,
+                                           CprgFrm, DwnlFrm,  MainFrm, ccTfrm};
     ConfFrm = nullptr;
     InfoFrm = nullptr;
     ParsFrm = nullptr;
@@ -70,11 +77,9 @@ void DestroyAllWindows() {
     PasswordDlg = nullptr;
     CprgFrm = nullptr;
     DwnlFrm = nullptr;
-    TMainFrm* main = MainFrm;
-    TccTfrm* serial = ccTfrm;
     MainFrm = nullptr;
-    delete main;
     ccTfrm = nullptr;
-    delete serial;
+    for (const QPointer<QWidget>& window : windows)
+        delete window.data();
     g_windows.clear();
 }

@@ -25,7 +25,8 @@
 #include "tests/support/SimSelector.h"
 #include "widgets/ResourceLocalizer.core.h"
 
-// Creates the windows the tests talk to, once.
+// Creates the windows the tests talk to, once (the test main destroys them
+// after the last test).
 inline void EnsureWindows() {
     LanguageBase = 1000;
     if (!MainFrm) MainFrm = new TMainFrm;

@@ -47,6 +47,9 @@ protected:
     void TearDown() override {
         link->ComPort1->Close();
         ccTfrm = nullptr;
+        // A case that ended early leaves no global on the fixture's dialogs.
+        if (AddrFrm == &addr) AddrFrm = nullptr;
+        if (PinFrm == &pin) PinFrm = nullptr;
         link.reset();
         TComPort::RegisterVirtualPort(SimPort, nullptr);
         MessageScript::SetAutoAnswer(false);

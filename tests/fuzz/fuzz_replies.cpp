@@ -21,6 +21,7 @@
 
 #include "FuzzSupport.h"
 #include "editor/ChannelRecord.core.h"
+#include "editor/Program.h"
 #include "link/AddrFrm.h"
 #include "link/NVMemory.core.h"
 #include "link/PinFrm.h"
@@ -368,5 +369,8 @@ int main(int argc, char** argv) {
         });
     ccTfrm->ComPort1->Close();
     TComPort::RegisterVirtualPort(Port, nullptr);
+    // The windows, and the threads of their file dialogs, end before the
+    // application object.
+    DestroyAllWindows();
     return status;
 }

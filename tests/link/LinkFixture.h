@@ -31,7 +31,8 @@ inline QByteArray Hex(const char* text) {
     return QByteArray::fromHex(QByteArray(text));
 }
 
-// The main window and the serial window, made once for the test program.
+// The main window and the serial window, made once for the test program
+// (the test main destroys them after the last test).
 inline void EnsureWindows() {
     if (LanguageBase == 0) LanguageBase = 1000; // English, as the start-up chooses by default
     if (!MainFrm) MainFrm = new TMainFrm;

@@ -1,6 +1,7 @@
 #pragma once
 // Shared set-up of the Statistics page tests: the main window and the serial
-// window once per test program; for every test a fresh simulated selector on
+// window once per test program (the test main destroys them after the last
+// test); for every test a fresh simulated selector on
 // a virtual port, a settings file with statistic options in a temporary
 // working folder (the start-up's catalog step fills the twenty lists from
 // it) and scripted message boxes.
