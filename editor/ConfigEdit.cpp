@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <functional>
+#include <optional>
 
 #include "editor/ConfFrm.h"
 #include "editor/LineRules.core.h"
@@ -22,6 +23,7 @@
 #include "editor/Settings.core.h"
 #include "editor/SorterRules.core.h"
 #include "platform/Application.h"
+#include "platform/IniFile.core.h"
 #include "platform/ListItems.h"
 #include "platform/Messages.h"
 #include "platform/SpinEdit.h"
@@ -205,15 +207,22 @@ void TMainFrm::LoadPreset() {
     }
     const QString name = presets->currentText();
     const TSettingsFile settings(SettingsPath);
-    // The preset is read whole before anything changes: a settings file
-    // that cannot be read leaves the page as it was.
     const bool values = presets->count() > 0 && settings.Exists();
+    // The preset is read whole and shown as read before anything changes:
+    // the settings file and the line-function catalog are read now and stay
+    // as read while the preset is shown, and every value of theirs and of the
+    // preset that the showing converts is converted first. A file that
+    // cannot be read, or a value that cannot be taken, leaves the page, the
+    // image and the marks as they were.
+    std::optional<TIniHeldReadings> held;
     QString timeBase, parameters;
     TLineRecords records;
     if (values) {
+        held.emplace(QStringList{SettingsPath, LineFunctionCatalogPath()});
         timeBase = QString::number(settings.TimeBaseFactor());
         records = settings.PresetLineRecords(name);
         parameters = settings.PresetParameters(name);
+        CheckShownImage(records, parameters);
     }
     ShowConfigurationGroups(this, true);
     SectionsMask |= 2;

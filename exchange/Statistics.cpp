@@ -210,10 +210,24 @@ void TMainFrm::StatisticsToImage() {
 }
 
 bool TMainFrm::WriteStatisticSettings() {
+    const QString optionsBefore = Edit[12]->text();
+    const int changedBefore = StatChangedMask;
     StatisticsToImage();
     // A value of the settings file that is not two hex digits stops the
     // write here, before anything is sent.
     const QByteArray options = StatOptionBytes(Edit[12]->text());
+    // Every access the option block and the erases need is settled before
+    // the first write: a refusal or a Cancel sends nothing, and leaves the
+    // holder and the changed slots as they were, so a later Write erases the
+    // same counters.
+    QList<quint8> areas{AreaStatOptions};
+    if (StatChangedMask != 0) areas << AreaStatCounters;
+    const TSettledAccess settled(this);
+    if (!SettleAccess(true, areas)) {
+        Edit[12]->setText(optionsBefore);
+        StatChangedMask = changedBefore;
+        return false;
+    }
     if (WriteNVBlock(Stat::OptionsAddress, options, AreaStatOptions) != 0) return false;
     for (int i = 1; i <= Stat::Slots; ++i) {
         if (!(quint32(StatChangedMask) & (1u << (i - 1)))) continue;

@@ -34,19 +34,6 @@ private:
     bool m_on = true;
 };
 
-// Forgets on every way out what the settling of a Download's access took and
-// no access sent.
-class TSettledAccess {
-public:
-    explicit TSettledAccess(TMainFrm* Frm) : m_frm(Frm) {}
-    ~TSettledAccess() { m_frm->EndSettledAccess(); }
-    TSettledAccess(const TSettledAccess&) = delete;
-    TSettledAccess& operator=(const TSettledAccess&) = delete;
-
-private:
-    TMainFrm* m_frm;
-};
-
 } // namespace
 
 bool TMainFrm::AllBuffersEmpty() {

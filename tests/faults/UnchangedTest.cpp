@@ -1,10 +1,11 @@
 // A Cancel or a refusal changes nothing: an Upload that is cancelled in the
 // chooser or refused leaves the chooser's document, its node states, the
 // marks and the screen as they were; a Statistics Read that is refused or
-// stops half way fills no holder; a preset pick that is refused leaves the
-// list on the preset that is shown; a Download whose access is refused or
-// whose PIN dialog is cancelled writes nothing. Every step is a click on
-// the program's own buttons or a key in its dialogs.
+// stops half way fills no holder; a preset pick that is refused changes
+// nothing and leaves the list on the preset that is shown; a Download or a
+// Statistics Write whose access is refused or whose password dialog is
+// cancelled writes nothing. Every step is a click on the program's own
+// buttons or a key in its dialogs.
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
@@ -12,11 +13,13 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QToolButton>
+#include <optional>
 
 #include "BadFileKinds.h"
 #include "FaultFixture.h"
 #include "link/NVMemory.core.h"
 #include "platform/Globals.core.h"
+#include "platform/IniFile.core.h"
 #include "tests/exchange/ExchangeFixture.h"
 #include "tests/support/UserInput.h"
 #include "widgets/umEdit.h"
@@ -179,6 +182,11 @@ QStringList Screen() {
         shot << MainFrm->ComboBox[size_t(69 + slot)]->currentText();
         shot << QString::number(MainFrm->umNumberEdit[size_t(208 + slot)]->Value());
     }
+    // The line functions' choices and notes.
+    for (int line = 1; line <= 8; ++line) {
+        shot << QString::number(MainFrm->ComboBox[size_t(99 + line)]->currentIndex());
+        shot << MainFrm->Label[size_t(125 + line)]->text();
+    }
     shot << QStringLiteral("SectionsMask=%1").arg(MainFrm->SectionsMask);
     return shot;
 }
@@ -317,58 +325,115 @@ INSTANTIATE_TEST_SUITE_P(Statistics, UnfinishedStatisticsRead, ::testing::Bool()
 
 // ------------------------------------------------------------------ presets
 
-// A pick refused by a folder for the settings file: the values stay, and the
-// list shows the preset they belong to.
-TEST_F(Unchanged, RefusedPresetPickShowsThePresetOnTheScreen) {
+// A catalog that the pick of the second preset cannot take: the settings
+// file or the line-function catalog as a folder or a file its user may not
+// read, or a value of the catalog that cannot be converted.
+enum class TPickFault { Folder, NoPermission, DisplayMaskNotHex };
+
+struct TRefusedPick {
+    const char* name;
+    const char* file;
+    TPickFault fault;
+    const char* error; // the box; empty: the file error naming the catalog
+};
+
+void PrintTo(const TRefusedPick& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RefusedPresetPick : public Unchanged, public ::testing::WithParamInterface<TRefusedPick> {};
+
+// The pick is refused with the catalog's error before anything changes: the
+// list shows the preset whose values are on the screen, the image, the
+// screen and the marks are as they were, and a File Save writes the same
+// file.
+TEST_P(RefusedPresetPick, ShowsThePresetOnTheScreen) {
+    const TRefusedPick& c = GetParam();
+    if (c.fault == TPickFault::NoPermission && RunsAsUnprivilegedUserOnly()) return;
     QComboBox* presets = m->ComboBox[65];
     ASSERT_GE(presets->count(), 2);
     presets->setCurrentIndex(1);
     PressKey(presets, Qt::Key_Up); // preset 1 picked and loaded
     ASSERT_EQ(presets->currentIndex(), 0);
     ASSERT_EQ(MessageScript::Shown(), QStringList{});
+    const QByteArray saved = Saved();
     const QString shown = presets->currentText();
     const QStringList screen = Screen();
     const bool groups = m->GroupBox[1]->isHidden();
+    const QString catalog = Path(QString::fromLatin1(c.file));
     {
-        const TFolderInPlace folder(Path(QStringLiteral("qv36.ini")));
+        std::optional<TFolderInPlace> folder;
+        if (c.fault == TPickFault::Folder) folder.emplace(catalog);
+        if (c.fault == TPickFault::NoPermission) {
+            ASSERT_TRUE(QFile::setPermissions(catalog, QFileDevice::Permissions()));
+        }
+        // Output 1 of the second preset is a coin pulse.
+        if (c.fault == TPickFault::DisplayMaskNotHex)
+            TIniFile(catalog).WriteString(QStringLiteral("Coin pulse"),
+                                          QStringLiteral("display mask"), QStringLiteral("XY"));
+        MessageScript::Clear();
         PressKey(presets, Qt::Key_Down); // preset 2 picked
+        QFile::setPermissions(catalog, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
-    ASSERT_EQ(MessageScript::Shown().size(), 1);
-    EXPECT_TRUE(MessageScript::Last().contains(Path(QStringLiteral("qv36.ini"))))
-        << MessageScript::Last().toStdString();
+    const QString error = *c.error ? QString::fromLatin1(c.error)
+                                   : QStringLiteral("File access denied: \"%1\"").arg(catalog);
+    EXPECT_EQ(MessageScript::Shown(), QStringList{error});
     EXPECT_EQ(presets->currentText(), shown);
     EXPECT_EQ(Screen(), screen);
     EXPECT_EQ(m->GroupBox[1]->isHidden(), groups);
+    if (c.fault == TPickFault::DisplayMaskNotHex)
+        TIniFile(catalog).WriteString(QStringLiteral("Coin pulse"), QStringLiteral("display mask"),
+                                      QStringLiteral("00"));
+    EXPECT_EQ(Saved(), saved);
 
     // The list goes on from there.
     MessageScript::Clear();
     PressKey(presets, Qt::Key_Down);
     EXPECT_EQ(MessageScript::Shown(), QStringList{});
     EXPECT_EQ(presets->currentIndex(), 1);
+    EXPECT_NE(Screen(), screen);
 }
 
-// ----------------------------------------------------------------- Download
+const TRefusedPick RefusedPresetPicks[] = {
+    {"SettingsAreAFolder", "qv36.ini", TPickFault::Folder, ""},
+    {"LineFunctionsAreAFolder", "io.ini", TPickFault::Folder, ""},
+    {"LineFunctionsCannotBeRead", "io.ini", TPickFault::NoPermission, ""},
+    {"LineFunctionDisplayMaskNotHex", "io.ini", TPickFault::DisplayMaskNotHex,
+     "'$XY' is not a valid integer value"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Presets, RefusedPresetPick, ::testing::ValuesIn(RefusedPresetPicks),
+                         [](const ::testing::TestParamInfo<TRefusedPick>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// ------------------------------------------------ Download, Statistics Write
 
 enum class TPinAnswer { None, Escape, Typed };
 
-struct TSettledDownload {
+// The operation that writes: a Download of everything, or a Write on the
+// statistics tab after slot 3's option was changed.
+enum class TWriting { Download, StatisticsWrite };
+
+struct TSettledWrite {
     const char* name;
     quint8 masks[4];   // factory read, factory write, PIN read, PIN write
     bool factoryMode;  // the factory unlock is possible
     TPinAnswer dialog; // the password dialog and its answer
     int caption;       // its caption's text
     const char* typed; // the password or PIN typed
-    bool written;      // the Download goes through
+    bool written;      // the operation goes through
     // The request that unlocks the protected area, and the area.
     const char* unlock;
     quint16 first, last;
+    TWriting writing = TWriting::Download;
 };
 
-void PrintTo(const TSettledDownload& c, std::ostream* os) {
+void PrintTo(const TSettledWrite& c, std::ostream* os) {
     *os << c.name;
 }
 
-class SettledDownload : public Unchanged, public ::testing::WithParamInterface<TSettledDownload> {
+class SettledWrite : public Unchanged, public ::testing::WithParamInterface<TSettledWrite> {
 protected:
     void TearDown() override {
         FactoryModeOn = FactoryMode;
@@ -376,22 +441,31 @@ protected:
     }
 };
 
-// After an Upload of everything, a Download of everything: what its access
-// needs is settled before the first write. A refusal that the masks decide is
-// told before anything is sent; the password dialog comes before the first
-// write, and Escape in it writes nothing. A PIN typed there is sent where the
-// access to the protected area begins, and not asked again.
-TEST_P(SettledDownload, RefusalOrCancelWritesNothing) {
-    const TSettledDownload& c = GetParam();
+// After an Upload of everything, a Download of everything or a Statistics
+// Write: what its access needs is settled before the first write. A refusal
+// that the masks decide is told before anything is sent; the password dialog
+// comes before the first write, and Escape in it writes nothing. A password
+// or PIN typed there is sent where the access to the protected area begins,
+// and not asked again.
+TEST_P(SettledWrite, RefusalOrCancelWritesNothing) {
+    const TSettledWrite& c = GetParam();
+    const bool statistics = c.writing == TWriting::StatisticsWrite;
     FactoryModeOn = c.factoryMode;
     sim.SetMasks(c.masks[0], c.masks[1], c.masks[2], c.masks[3]);
     UploadAll();
+    QComboBox* slot3 = m->ComboBox[72];
+    if (statistics) {
+        const int option = slot3->currentIndex();
+        PressKey(slot3, option + 1 < slot3->count() ? Qt::Key_Down : Qt::Key_Up);
+        ASSERT_NE(slot3->currentIndex(), option);
+    }
+    const QString options = m->Edit[12]->text();
     const QByteArray before = sim.Memory();
     sim.ClearRecords();
     int writesAtDialog = -1;
     QString dialogTitle;
+    if (!statistics) answers.Then(ChooserClick(true));
     if (c.dialog != TPinAnswer::None) {
-        answers.Then(ChooserClick(true));
         answers.Then([&](QWidget* w) {
             ASSERT_EQ(w, PasswordDlg);
             writesAtDialog = int(Blocks(3).size());
@@ -403,11 +477,9 @@ TEST_P(SettledDownload, RefusalOrCancelWritesNothing) {
                 PressKey(PasswordDlg->Password, Qt::Key_Escape);
             }
         });
-        MessageScript::Clear();
-        ClickWhenIdle(m->SpeedButton9);
-    } else {
-        Download();
     }
+    MessageScript::Clear();
+    ClickWhenIdle(statistics ? static_cast<QWidget*>(m->Button6) : m->SpeedButton9);
 
     const QStringList boxes = MessageScript::Shown();
     if (c.dialog != TPinAnswer::None) {
@@ -415,16 +487,32 @@ TEST_P(SettledDownload, RefusalOrCancelWritesNothing) {
         EXPECT_EQ(dialogTitle, Text(c.caption));
     }
     EXPECT_EQ(answers.Left(), 0u) << "the dialog never came";
+    const QList<quint16> erased{0x07EA, quint16(0x0800 + 3 * (3 - 1))};
     if (!c.written) {
         EXPECT_EQ(boxes, c.dialog == TPinAnswer::None ? QStringList{Text(296)} : QStringList{});
         EXPECT_EQ(Written(), QList<quint16>{});
         EXPECT_EQ(Count(QStringLiteral("218")), 0);
         EXPECT_EQ(sim.StoreCount(), 0);
         EXPECT_EQ(sim.Memory().toHex(), before.toHex());
+        if (!statistics) return;
+        // The option holder and the changed slot are as they were: once the
+        // area is open, a Write erases the changed slot's counter.
+        EXPECT_EQ(m->Edit[12]->text(), options);
+        sim.SetMasks(0xFF, 0xFF, 0xFF, 0xFF);
+        m->AccessMasks = {0xFF, 0xFF, 0xFF, 0xFF};
+        sim.ClearRecords();
+        MessageScript::Clear();
+        ClickWhenIdle(m->Button6);
+        EXPECT_EQ(MessageScript::Shown(), QStringList{Text(192)});
+        EXPECT_EQ(Written(), erased);
         return;
     }
     EXPECT_EQ(boxes, QStringList{Text(192)});
-    EXPECT_EQ(Written().size(), 121);
+    if (statistics) {
+        EXPECT_EQ(Written(), erased);
+    } else {
+        EXPECT_EQ(Written().size(), 121);
+    }
     EXPECT_EQ(sim.StoreCount(), 1);
     // The unlock goes out where the writes to the protected area begin, after
     // the blocks before them.
@@ -443,7 +531,11 @@ TEST_P(SettledDownload, RefusalOrCancelWritesNothing) {
     EXPECT_EQ(nextWrite, firstProtected);
 }
 
-const TSettledDownload SettledDownloads[] = {
+std::string SettledWriteName(const ::testing::TestParamInfo<TSettledWrite>& info) {
+    return std::string(info.param.name);
+}
+
+const TSettledWrite SettledDownloads[] = {
     {"FactoryAreaProtected",
      {0xFF, quint8(~AreaFactory), 0xFF, 0xFF},
      false,
@@ -496,9 +588,70 @@ const TSettledDownload SettledDownloads[] = {
      0x07E9},
 };
 
-INSTANTIATE_TEST_SUITE_P(Download, SettledDownload, ::testing::ValuesIn(SettledDownloads),
-                         [](const ::testing::TestParamInfo<TSettledDownload>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Download, SettledWrite, ::testing::ValuesIn(SettledDownloads),
+                         SettledWriteName);
+
+// The counters area protected: the option block, which is not, is written
+// first, and the changed slot's counter after it.
+const TSettledWrite SettledStatisticsWrites[] = {
+    {"CountersAreaProtected",
+     {0xFF, quint8(~AreaStatCounters), 0xFF, 0xFF},
+     false,
+     TPinAnswer::None,
+     0,
+     "",
+     false,
+     "",
+     0,
+     0,
+     TWriting::StatisticsWrite},
+    {"FactoryPasswordCancelled",
+     {0xFF, quint8(~AreaStatCounters), 0xFF, 0xFF},
+     true,
+     TPinAnswer::Escape,
+     115,
+     "",
+     false,
+     "",
+     0,
+     0,
+     TWriting::StatisticsWrite},
+    {"FactoryPasswordTyped",
+     {0xFF, quint8(~AreaStatCounters), 0xFF, 0xFF},
+     true,
+     TPinAnswer::Typed,
+     115,
+     "123456ABCDEF",
+     true,
+     "255/0",
+     0x0800,
+     0x083B,
+     TWriting::StatisticsWrite},
+    {"PinCancelled",
+     {0xFF, 0xFF, 0xFF, quint8(~AreaStatCounters)},
+     false,
+     TPinAnswer::Escape,
+     116,
+     "",
+     false,
+     "",
+     0,
+     0,
+     TWriting::StatisticsWrite},
+    {"PinTyped",
+     {0xFF, 0xFF, 0xFF, quint8(~AreaStatCounters)},
+     false,
+     TPinAnswer::Typed,
+     116,
+     "12345678",
+     true,
+     "218",
+     0x0800,
+     0x083B,
+     TWriting::StatisticsWrite},
+};
+
+INSTANTIATE_TEST_SUITE_P(StatisticsWrite, SettledWrite,
+                         ::testing::ValuesIn(SettledStatisticsWrites), SettledWriteName);
 
 } // namespace
