@@ -5,6 +5,7 @@
 // access rules, the channel rows' codec, the program folder, the log's
 // recording of the link, the identification panel and the busy indication.
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,14 @@ public:
     // (MemoryRefused) has been reported.
     virtual TMemoryResult ReadNVBlock(quint16 Addr, quint8 Len, quint8 Area, QByteArray& Data) = 0;
     virtual TMemoryResult WriteNVBlock(quint16 Addr, const QByteArray& Data, quint8 Area) = 0;
+    // Ahead of a series of accesses in one direction to the areas: a refusal
+    // that the masks decide is told now, and the password or PIN dialog that
+    // a later check would show is shown now; what is typed is sent at the
+    // access that needs it. False when the series must not begin: the user
+    // has been told or cancelled, and nothing was sent. EndSettledAccess
+    // forgets what was typed and no access sent (TSettledAccess calls it).
+    virtual bool SettleAccess(bool Write, const QList<quint8>& Areas) = 0;
+    virtual void EndSettledAccess() = 0;
     // Writes the record of channel row N (1..16) as channel N.
     virtual TMemoryResult WriteChannel(int N) = 0;
     // Stores the working memory and resets the selector; true when both
@@ -49,4 +58,17 @@ public:
     // input from BusyBegin until BusyEnd.
     virtual void BusyBegin() = 0;
     virtual void BusyEnd() = 0;
+};
+
+// Ends the settled access of the host (EndSettledAccess) on every way out of
+// the scope of a series of accesses.
+class TSettledAccess {
+public:
+    explicit TSettledAccess(TToolHost* Host) : m_host(Host) {}
+    ~TSettledAccess() { m_host->EndSettledAccess(); }
+    TSettledAccess(const TSettledAccess&) = delete;
+    TSettledAccess& operator=(const TSettledAccess&) = delete;
+
+private:
+    TToolHost* m_host;
 };

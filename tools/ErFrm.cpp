@@ -133,6 +133,20 @@ void TErFrm::Button1Click() {
         ticked[i] = CheckBox[i]->isChecked();
     const TBoxesLocked locked(this, {GroupBox1, GroupBox2});
 
+    // Every access the erase needs is settled before the first write: a
+    // refusal or a Cancel erases nothing, changes no channel row and stores
+    // nothing.
+    const auto anyTicked = [&ticked](int from, int to) {
+        for (int i = from; i <= to; ++i)
+            if (ticked[size_t(i)]) return true;
+        return false;
+    };
+    QList<quint8> areas;
+    if (anyTicked(1, ChannelCount)) areas << AreaChannels;
+    if (anyTicked(18, 17 + StatSlots)) areas << AreaStatCounters;
+    const TSettledAccess settled(&m_host);
+    if (!m_host.SettleAccess(true, areas)) return;
+
     const QByteArray erased(ChannelRecordSize, char(0xFF));
     for (int n = 1; n <= ChannelCount; ++n) {
         if (!ticked[size_t(n)]) continue;

@@ -2,10 +2,11 @@
 // chooser or refused leaves the chooser's document, its node states, the
 // marks and the screen as they were; a Statistics Read that is refused or
 // stops half way fills no holder; a preset pick that is refused changes
-// nothing and leaves the list on the preset that is shown; a Download or a
-// Statistics Write whose access is refused or whose password dialog is
-// cancelled writes nothing. Every step is a click on the program's own
-// buttons or a key in its dialogs.
+// nothing and leaves the list on the preset that is shown; a Download, a
+// Statistics Write or an erase whose access is refused or whose password
+// dialog is cancelled writes nothing. Every step is a click on the program's
+// own buttons or a key in its dialogs.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
@@ -13,7 +14,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QToolButton>
+#include <iterator>
 #include <optional>
+#include <vector>
 
 #include "BadFileKinds.h"
 #include "FaultFixture.h"
@@ -22,6 +25,7 @@
 #include "platform/IniFile.core.h"
 #include "tests/exchange/ExchangeFixture.h"
 #include "tests/support/UserInput.h"
+#include "tools/ErFrm.h"
 #include "widgets/umEdit.h"
 
 namespace {
@@ -407,13 +411,14 @@ INSTANTIATE_TEST_SUITE_P(Presets, RefusedPresetPick, ::testing::ValuesIn(Refused
                              return std::string(info.param.name);
                          });
 
-// ------------------------------------------------ Download, Statistics Write
+// ----------------------------------------- Download, Statistics Write, erase
 
 enum class TPinAnswer { None, Escape, Typed };
 
-// The operation that writes: a Download of everything, or a Write on the
-// statistics tab after slot 3's option was changed.
-enum class TWriting { Download, StatisticsWrite };
+// The operation that writes: a Download of everything, a Write on the
+// statistics tab after slot 3's option was changed, or an erase of channel 2
+// and slot 3's counter in the erase window.
+enum class TWriting { Download, StatisticsWrite, Erase };
 
 struct TSettledWrite {
     const char* name;
@@ -437,19 +442,33 @@ class SettledWrite : public Unchanged, public ::testing::WithParamInterface<TSet
 protected:
     void TearDown() override {
         FactoryModeOn = FactoryMode;
+        if (ErFrm && ErFrm->isVisible()) ErFrm->CloseForm();
         Unchanged::TearDown();
+    }
+
+    // The erase window up, with channel 2 and slot 3 ticked by clicks and
+    // every other box clear.
+    static void TickForErase() {
+        if (!ErFrm) ErFrm = new TErFrm(*MainFrm, MainFrm);
+        ErFrm->show();
+        for (size_t i = 1; i < ErFrm->CheckBox.size(); ++i)
+            if (ErFrm->CheckBox[i]->isChecked()) ClickBox(ErFrm->CheckBox[i]);
+        ClickBox(ErFrm->CheckBox[2]);
+        ClickBox(ErFrm->CheckBox[17 + 3]);
     }
 };
 
-// After an Upload of everything, a Download of everything or a Statistics
-// Write: what its access needs is settled before the first write. A refusal
-// that the masks decide is told before anything is sent; the password dialog
-// comes before the first write, and Escape in it writes nothing. A password
-// or PIN typed there is sent where the access to the protected area begins,
-// and not asked again.
+// After an Upload of everything, a Download of everything, a Statistics Write
+// or an erase: what its access needs is settled before the first write. A
+// refusal that the masks decide is told before anything is sent; the
+// password dialog comes before the first write, and Escape in it writes and
+// stores nothing (and a Statistics Write or an erase changes nothing on the
+// screen). A password or PIN typed there is sent where the access to the
+// protected area begins, and not asked again.
 TEST_P(SettledWrite, RefusalOrCancelWritesNothing) {
     const TSettledWrite& c = GetParam();
     const bool statistics = c.writing == TWriting::StatisticsWrite;
+    const bool erase = c.writing == TWriting::Erase;
     FactoryModeOn = c.factoryMode;
     sim.SetMasks(c.masks[0], c.masks[1], c.masks[2], c.masks[3]);
     UploadAll();
@@ -459,12 +478,14 @@ TEST_P(SettledWrite, RefusalOrCancelWritesNothing) {
         PressKey(slot3, option + 1 < slot3->count() ? Qt::Key_Down : Qt::Key_Up);
         ASSERT_NE(slot3->currentIndex(), option);
     }
+    if (erase) TickForErase();
     const QString options = m->Edit[12]->text();
+    const QStringList screen = Screen();
     const QByteArray before = sim.Memory();
     sim.ClearRecords();
     int writesAtDialog = -1;
     QString dialogTitle;
-    if (!statistics) answers.Then(ChooserClick(true));
+    if (c.writing == TWriting::Download) answers.Then(ChooserClick(true));
     if (c.dialog != TPinAnswer::None) {
         answers.Then([&](QWidget* w) {
             ASSERT_EQ(w, PasswordDlg);
@@ -479,9 +500,15 @@ TEST_P(SettledWrite, RefusalOrCancelWritesNothing) {
         });
     }
     MessageScript::Clear();
-    ClickWhenIdle(statistics ? static_cast<QWidget*>(m->Button6) : m->SpeedButton9);
+    if (erase) MessageScript::Push(QMessageBox::Yes);
+    ClickWhenIdle(erase        ? static_cast<QWidget*>(ErFrm->Button1)
+                  : statistics ? static_cast<QWidget*>(m->Button6)
+                               : m->SpeedButton9);
 
-    const QStringList boxes = MessageScript::Shown();
+    QStringList boxes = MessageScript::Shown();
+    if (erase) {
+        EXPECT_EQ(boxes.takeFirst(), Text(118)) << "the erase was not confirmed";
+    }
     if (c.dialog != TPinAnswer::None) {
         EXPECT_EQ(writesAtDialog, 0) << "blocks written before the dialog";
         EXPECT_EQ(dialogTitle, Text(c.caption));
@@ -494,6 +521,9 @@ TEST_P(SettledWrite, RefusalOrCancelWritesNothing) {
         EXPECT_EQ(Count(QStringLiteral("218")), 0);
         EXPECT_EQ(sim.StoreCount(), 0);
         EXPECT_EQ(sim.Memory().toHex(), before.toHex());
+        if (c.writing != TWriting::Download) {
+            EXPECT_EQ(Screen(), screen);
+        }
         if (!statistics) return;
         // The option holder and the changed slot are as they were: once the
         // area is open, a Write erases the changed slot's counter.
@@ -510,6 +540,9 @@ TEST_P(SettledWrite, RefusalOrCancelWritesNothing) {
     EXPECT_EQ(boxes, QStringList{Text(192)});
     if (statistics) {
         EXPECT_EQ(Written(), erased);
+    } else if (erase) {
+        EXPECT_EQ(Written(), (QList<quint16>{ChannelAddress(2), erased[1]}));
+        EXPECT_EQ(ChannelRows()[1], QByteArray(16, char(0xFF)));
     } else {
         EXPECT_EQ(Written().size(), 121);
     }
@@ -653,5 +686,18 @@ const TSettledWrite SettledStatisticsWrites[] = {
 
 INSTANTIATE_TEST_SUITE_P(StatisticsWrite, SettledWrite,
                          ::testing::ValuesIn(SettledStatisticsWrites), SettledWriteName);
+
+// The erase, in the cases of the Statistics Write: channel 2, which is not
+// protected, is erased first, and slot 3's counter after it.
+std::vector<TSettledWrite> SettledErases() {
+    std::vector<TSettledWrite> cases(std::begin(SettledStatisticsWrites),
+                                     std::end(SettledStatisticsWrites));
+    for (TSettledWrite& c : cases)
+        c.writing = TWriting::Erase;
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Erase, SettledWrite, ::testing::ValuesIn(SettledErases()),
+                         SettledWriteName);
 
 } // namespace

@@ -29,13 +29,15 @@ inline QString HexText(const QByteArray& bytes) {
 class TFakeHost : public TToolHost {
 public:
     // Every call, in order: "RequestAccess write 01", "ReadNVBlock 0700 8 02",
-    // "WriteNVBlock 0839 01 20", "WriteChannel 2", "StoreAndReset",
+    // "WriteNVBlock 0839 01 20", "SettleAccess write 01 20",
+    // "EndSettledAccess", "WriteChannel 2", "StoreAndReset",
     // "StringToChannel 2 FF..", "ChannelToString 1", "SetTerminalOn 0",
     // "ShowIdentification", "IsSupportedType QV36", "BusyBegin", "BusyEnd".
     // The questions that change nothing (the country codes and the
     // program folder) are not recorded.
     QStringList Calls;
 
+    // The answer of RequestAccess and of SettleAccess.
     bool AccessGranted = true;
     // Results of the next writes (WriteNVBlock and WriteChannel); done once empty.
     std::deque<TMemoryResult> WriteResults;
@@ -68,6 +70,17 @@ public:
                           HexText(Data), Hex2(Area));
         return NextWrite();
     }
+    bool SettleAccess(bool Write, const QList<quint8>& Areas) override {
+        QStringList areas;
+        for (const quint8 area : Areas)
+            areas << Hex2(area);
+        Calls << QStringLiteral("SettleAccess %1 %2")
+                     .arg(Write ? QStringLiteral("write") : QStringLiteral("read"),
+                          areas.join(QLatin1Char(' ')))
+                     .trimmed();
+        return AccessGranted;
+    }
+    void EndSettledAccess() override { Calls << QStringLiteral("EndSettledAccess"); }
     TMemoryResult WriteChannel(int N) override {
         Calls << QStringLiteral("WriteChannel %1").arg(N);
         return NextWrite();

@@ -65,31 +65,38 @@ TEST_F(EraseWithHost, WritesTheChosenChannelsAndCountersThroughTheHost) {
         QStringList calls;
         QStringList boxes;
         bool closed;
+        bool granted = true; // the host settles the access of the erase
     };
-    const QStringList all{"StringToChannel 2 " + FF16, "WriteChannel 2",
-                          "StringToChannel 5 " + FF16, "WriteChannel 5",
-                          "WriteNVBlock 0839 01 20",   "StoreAndReset"};
+    // The access of both areas is settled before the first write, and ended
+    // on the way out.
+    const QString settle = QStringLiteral("SettleAccess write 01 20");
+    const QString end = QStringLiteral("EndSettledAccess");
+    const QStringList all{settle,           "StringToChannel 2 " + FF16,
+                          "WriteChannel 2", "StringToChannel 5 " + FF16,
+                          "WriteChannel 5", "WriteNVBlock 0839 01 20",
+                          "StoreAndReset",  end};
     const Case cases[] = {
         {"every write done", {}, true, all, {"Erase selection?", "Operation finished"}, true},
         {"a channel write fails",
          {MemoryFailed},
          true,
-         all.mid(0, 2),
+         all.mid(0, 3) << end,
          {"Erase selection?", "Error erase channels"},
          false},
         {"a channel write refused",
          {MemoryRefused},
          true,
-         all.mid(0, 2),
+         all.mid(0, 3) << end,
          {"Erase selection?"},
          false},
         {"the counter write fails",
          {MemoryDone, MemoryDone, MemoryFailed},
          true,
-         all.mid(0, 5),
+         all.mid(0, 6) << end,
          {"Erase selection?", "Error erase statistic "},
          false},
         {"the store fails", {}, false, all, {"Erase selection?", "Error write to NV memory"}, true},
+        {"the access refused", {}, true, {settle, end}, {"Erase selection?"}, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -97,6 +104,7 @@ TEST_F(EraseWithHost, WritesTheChosenChannelsAndCountersThroughTheHost) {
         host.Calls.clear();
         host.WriteResults = c.writes;
         host.StoreAcknowledged = c.stored;
+        host.AccessGranted = c.granted;
         MessageScript::Clear();
         MessageScript::SetAutoAnswer(true);
         for (int i = 1; i <= 38; ++i)
