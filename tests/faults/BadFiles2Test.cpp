@@ -479,7 +479,9 @@ TEST_P(OpenedCatalogs, FileIsRefusedWhole) {
     EXPECT_EQ(MessageScript::Shown(), QStringList{error});
     EXPECT_TRUE(ProgramIdle());
     EXPECT_EQ(FirstDifference(before, WindowSnapshot()), "");
-    if (writer) EXPECT_EQ(writer->opened, 0) << "the pipe was opened";
+    if (writer) {
+        EXPECT_EQ(writer->opened, 0) << "the pipe was opened";
+    }
     writer.reset();
     QDir(catalog).removeRecursively();
     QFile::remove(catalog);

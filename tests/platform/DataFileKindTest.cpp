@@ -105,7 +105,9 @@ TEST_F(DataFileKind, StartupRefusesADataFileThatIsNoRegularFile) {
             boxes.removeAll(LoadText(99));  // the Search finds no selector
             ASSERT_EQ(boxes.size(), 1) << boxes.join('|').toStdString();
             EXPECT_EQ(boxes[0], QStringLiteral("File access denied: \"%1\"").arg(file));
-            if (writer) EXPECT_EQ(writer->opened, 0);
+            if (writer) {
+                EXPECT_EQ(writer->opened, 0);
+            }
         }
     }
 }
@@ -148,7 +150,9 @@ TEST_F(DataFileKind, ReadersRefuseAFileThatIsNoRegularFile) {
         } catch (const EFileError& e) {
             EXPECT_EQ(e.Text(), error);
         }
-        if (writer) EXPECT_EQ(writer->opened, 0);
+        if (writer) {
+            EXPECT_EQ(writer->opened, 0);
+        }
     }
     // A missing file reads as empty, as before.
     EXPECT_TRUE(TIniFile(dir.filePath(QStringLiteral("missing.ini"))).ReadSections().isEmpty());
